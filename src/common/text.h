@@ -1,0 +1,21 @@
+// Small text helpers shared by every layer: trimming, case-insensitive comparison,
+// strict integer conversion.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace radod {
+
+std::string_view Trim(std::string_view text);
+std::string ToUpperAscii(std::string_view text);
+bool IEquals(std::string_view a, std::string_view b);
+bool IStartsWith(std::string_view text, std::string_view prefix);
+// Whole text as a decimal integer (optional sign, no blanks); empty when it is not one.
+std::optional<int64_t> TryParseInt(std::string_view text);
+// As TryParseInt, but raises ecInvalidInteger naming the text.
+int64_t StrToInt(std::string_view text);
+
+}  // namespace radod

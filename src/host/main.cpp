@@ -1,0 +1,2 @@
+// Entry point of the server executable.
+int main() { return 0; }
