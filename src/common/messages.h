@@ -16,6 +16,7 @@ inline constexpr Message RADODVersion{"ecRADODVersion", "RADOD verzija %s"};
 inline constexpr Message AlreadyRunning{"ecAlreadyRunning", "%s že teče v ozadju !"};
 inline constexpr Message NotImplemented{"ecNotImplemented", "Operacija %s še ni podprta (not implemented)."};
 inline constexpr Message InvalidInteger{"ecInvalidInteger", "'%s' is not a valid integer value"};
+inline constexpr Message InvalidPort{"ecInvalidPort", "'%s' is not a valid port number"};
 inline constexpr Message InvalidBoolean{"ecInvalidBoolean", "'%s' is not a valid boolean value"};
 // SOAP layer
 inline constexpr Message NoInterfaceForAction{"ecNoInterfaceForAction",

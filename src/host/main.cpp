@@ -1,2 +1,153 @@
-// Entry point of the server executable.
-int main() { return 0; }
+// Entry point of the server: boot file, run mode, single instance, then the listener; runs
+// until SIGTERM or SIGINT and stops the listener before anything beneath it.
+#include <signal.h>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+#include "common/errors.h"
+#include "common/text.h"
+#include "host/boot_settings.h"
+#include "host/executable.h"
+#include "host/instance_lock.h"
+#include "host/instance_name.h"
+#include "host/service_control.h"
+#include "host/startup_log.h"
+#include "services/branch/branch_service.h"
+#include "soap/http_listener.h"
+#include "soap/soap_dispatcher.h"
+
+using namespace radod;
+
+namespace {
+
+// Blocks the stop signals in every thread so that the main thread can wait for them.
+sigset_t BlockStopSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  return set;
+}
+
+void WaitForStop(const sigset_t& set) {
+  int sig = 0;
+  sigwait(&set, &sig);
+}
+
+// The server proper: the operation registrations, the web module and the listener.
+struct Server {
+  explicit Server(uint16_t port)
+      : dispatcher(Registrations()),
+        webModule(dispatcher, host::BootSettings::Instance().Value("DEBUGLOG") == "D"),
+        listener(Options(port), [this](const soap::WebRequest& r) { return webModule.Handle(r); }) {}
+
+  static const soap::ServiceRegistry& Registrations() {
+    static const soap::ServiceRegistry registry = [] {
+      soap::ServiceRegistry r;
+      services::branch::RegisterBranchService(r);
+      return r;
+    }();
+    return registry;
+  }
+  static soap::ListenerOptions Options(uint16_t port) {
+    soap::ListenerOptions options;
+    options.port = port;
+    return options;
+  }
+  void Activate() {
+    listener.Activate();
+    std::printf("%s listening on http://0.0.0.0:%u/\n", host::GetInstanceName().c_str(), listener.Port());
+    std::fflush(stdout);
+  }
+
+  soap::SoapDispatcher dispatcher;
+  soap::WebModule webModule;
+  soap::HttpListener listener;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const sigset_t stopSignals = BlockStopSignals();
+  host::SetExecutablePath(argc > 0 ? argv[0] : nullptr);
+  const std::vector<std::string> args(argv + 1, argv + argc);
+
+  // Boot settings and the listener port come first: without a valid ASPORT nothing starts.
+  auto& boot = host::BootSettings::Instance();
+  boot.Load(host::ExecutableDir() / host::kBootFileName);
+  const host::CommandLine cmd = host::ParseCommandLine(args);
+  uint16_t port = 0;
+  try {
+    port = host::ListenerPort(boot);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    return 1;
+  }
+
+  host::ClearInstanceNameCache();
+  const std::string instance = host::GetInstanceName();
+  host::StartupLog log(host::ExecutableDir());
+  log.Log("Startup");
+  const bool isService = host::DetectServiceMode(log, instance);
+  const bool installing = host::IsInstallRun(cmd);
+  log.Log(std::string("IsService = ") + (isService ? "True" : "False") +
+          ", Installing = " + (installing ? "True" : "False"));
+
+  host::InstanceLock instanceLock;
+  if (!installing) {
+    log.Log("CreateMutex");
+    bool acquired = false;
+    try {
+      acquired = instanceLock.TryAcquire(instance);
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "%s\n", error.what());
+      return 1;
+    }
+    if (!acquired) {
+      log.Log("ERROR_ALREADY_EXISTS");
+      if (!isService) std::fprintf(stderr, "%s\n", FormatMessage(ec::AlreadyRunning.text, {instance}).c_str());
+      return 1;
+    }
+    log.Log("CreateMutext OK");
+  }
+
+  int exitCode = 0;
+  try {
+    if (installing || isService) {
+      log.Log("SvcMgr Initialize");
+      log.Log("CreateNew");
+      if (installing) {
+        log.Log("Installed");
+        const auto result = cmd.install ? host::InstallService(instance, host::ExecutablePath())
+                                        : host::UninstallService(instance);
+        log.Log("SvcMgr.Run");
+        if (!result.ok || !cmd.silent) std::fprintf(result.ok ? stdout : stderr, "%s\n", result.message.c_str());
+        exitCode = result.ok ? 0 : 1;
+      } else {
+        log.Log("PoolManager");
+        Server server(port);
+        log.Log("WebBroker");
+        server.Activate();
+        log.Log("SvcMgr.Run");
+        WaitForStop(stopSignals);
+        server.listener.Stop();
+      }
+    } else {
+      log.Log("Normal");
+      Server server(port);
+      server.Activate();
+      WaitForStop(stopSignals);
+      server.listener.Stop();
+    }
+  } catch (const std::exception& error) {
+    log.Log(error.what());
+    std::fprintf(stderr, "%s\n", error.what());
+    exitCode = 1;
+  }
+  log.AddEmptyLine();
+  log.SaveIfMarked();
+  return exitCode;
+}
