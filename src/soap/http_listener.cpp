@@ -1,18 +1,16 @@
-// HTTP/1.1 with Boost.Beast: asynchronous reads and writes on one I/O thread, request handling
-// on a fixed pool of workers, so that slow operations never hold up the network side and no
-// client can make the process start unbounded threads.
+// HTTP/1.1 with Boost.Beast: a fixed set of threads runs the I/O context; each request is
+// handled on the thread that read it (no hand-over between threads), so a slow operation
+// holds only its own thread and no client can make the process start further threads.
 #include "soap/http_listener.h"
 
 #include <atomic>
-#include <boost/asio/dispatch.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ip/v6_only.hpp>
-#include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
-#include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <thread>
+#include <vector>
 
 namespace radod::soap {
 
@@ -25,12 +23,17 @@ namespace {
 
 class Session : public std::enable_shared_from_this<Session> {
  public:
+  // open counts the listener's connections, workerOpen those of this worker (already
+  // counted when the connection was handed over).
   Session(tcp::socket socket, const ListenerOptions& options, const RequestHandler& handler,
-          asio::thread_pool& workers, std::atomic<unsigned>& open)
-      : stream_(std::move(socket)), options_(options), handler_(handler), workers_(workers), open_(open) {
+          std::atomic<unsigned>& open, std::atomic<unsigned>& workerOpen)
+      : stream_(std::move(socket)), options_(options), handler_(handler), open_(open), workerOpen_(workerOpen) {
     ++open_;
   }
-  ~Session() { --open_; }
+  ~Session() {
+    --open_;
+    --workerOpen_;
+  }
 
   void Start() {
     parser_.emplace();
@@ -56,18 +59,14 @@ class Session : public std::enable_shared_from_this<Session> {
     if (verb != http::verb::get && verb != http::verb::post && verb != http::verb::head)
       return Reply(501, "Method not served");
 
-    auto request = std::make_shared<WebRequest>();
-    request->method = std::string(req.method_string());
-    request->target = std::string(req.target());
-    request->host = std::string(req[http::field::host]);
-    request->soapAction = std::string(req["SOAPAction"]);
-    request->body = std::move(req.body());
+    WebRequest request;
+    request.method = std::string(req.method_string());
+    request.target = std::string(req.target());
+    request.host = std::string(req[http::field::host]);
+    request.soapAction = std::string(req["SOAPAction"]);
+    request.body = std::move(req.body());
     head_ = verb == http::verb::head;
-    asio::post(workers_, [self = shared_from_this(), request] {
-      WebResponse response = self->handler_(*request);
-      asio::dispatch(self->stream_.get_executor(),
-                     [self, response = std::move(response)]() mutable { self->Send(std::move(response)); });
-    });
+    Send(handler_(request));
   }
 
   void Reply(int status, std::string text) {
@@ -101,26 +100,48 @@ class Session : public std::enable_shared_from_this<Session> {
   std::optional<http::request_parser<http::string_body>> parser_;
   const ListenerOptions& options_;
   const RequestHandler& handler_;
-  asio::thread_pool& workers_;
   std::atomic<unsigned>& open_;
+  std::atomic<unsigned>& workerOpen_;
   bool head_ = false;
 };
 
 }  // namespace
 
+// One I/O context per worker thread: a connection lives on one worker, so a slow request
+// holds up only that worker, and the acceptor hands each new connection to the worker with the
+// fewest open connections.
+struct Worker {
+  asio::io_context io{1};
+  asio::executor_work_guard<asio::io_context::executor_type> guard{io.get_executor()};
+  std::atomic<unsigned> open{0};
+  std::thread thread;
+};
+
 struct HttpListener::Impl {
-  Impl(ListenerOptions o, RequestHandler h)
-      : options(o), handler(std::move(h)), workers(o.workerThreads), acceptor(io) {}
+  Impl(ListenerOptions o, RequestHandler h) : options(o), handler(std::move(h)), acceptor(acceptIo) {
+    for (unsigned i = 0; i < std::max(1u, options.workerThreads); ++i) workers.push_back(std::make_unique<Worker>());
+  }
+
+  Worker& LeastBusy() {
+    Worker* best = workers.front().get();
+    for (auto& w : workers)
+      if (w->open.load(std::memory_order_relaxed) < best->open.load(std::memory_order_relaxed)) best = w.get();
+    return *best;
+  }
 
   void Accept() {
-    acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+    Worker& worker = LeastBusy();
+    acceptor.async_accept(worker.io, [this, &worker](beast::error_code ec, tcp::socket socket) {
       if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
       if (!ec) {
         if (open.load() >= options.maxConnections) {
           beast::error_code ignored;
           socket.close(ignored);
         } else {
-          std::make_shared<Session>(std::move(socket), options, handler, workers, open)->Start();
+          ++worker.open;
+          asio::post(worker.io, [this, &worker, s = std::move(socket)]() mutable {
+            std::make_shared<Session>(std::move(s), options, handler, open, worker.open)->Start();
+          });
         }
       }
       Accept();
@@ -129,11 +150,11 @@ struct HttpListener::Impl {
 
   ListenerOptions options;
   RequestHandler handler;
-  asio::io_context io;
-  asio::thread_pool workers;
+  asio::io_context acceptIo{1};
   tcp::acceptor acceptor;
   std::atomic<unsigned> open{0};
-  std::thread ioThread;
+  std::vector<std::unique_ptr<Worker>> workers;
+  std::thread acceptThread;
   bool active = false;
 };
 
@@ -149,7 +170,7 @@ void HttpListener::Activate() {
   acceptor.open(endpoint.protocol(), ec);
   if (!ec) acceptor.set_option(asio::ip::v6_only(false), ec);
   if (ec) {  // no IPv6 on this host: all IPv4 addresses
-    acceptor = tcp::acceptor(impl_->io);
+    acceptor = tcp::acceptor(impl_->acceptIo);
     acceptor.open(tcp::v4());
     acceptor.set_option(asio::socket_base::reuse_address(true));
     acceptor.bind(tcp::endpoint(asio::ip::address_v4::any(), impl_->options.port));
@@ -159,20 +180,22 @@ void HttpListener::Activate() {
   }
   acceptor.listen(asio::socket_base::max_listen_connections);
   impl_->active = true;
+  for (auto& w : impl_->workers) w->thread = std::thread([&io = w->io] { io.run(); });
   impl_->Accept();
-  impl_->ioThread = std::thread([this] { impl_->io.run(); });
+  impl_->acceptThread = std::thread([this] { impl_->acceptIo.run(); });
 }
 
 void HttpListener::Stop() {
   if (!impl_ || !impl_->active) return;
   impl_->active = false;
-  asio::post(impl_->io, [this] {
+  asio::post(impl_->acceptIo, [this] {
     beast::error_code ignored;
     impl_->acceptor.close(ignored);
   });
-  impl_->workers.join();  // running requests finish; their replies are queued on io
-  impl_->io.stop();
-  if (impl_->ioThread.joinable()) impl_->ioThread.join();
+  impl_->acceptThread.join();
+  // Each worker returns once its running request is answered.
+  for (auto& w : impl_->workers) w->io.stop();
+  for (auto& w : impl_->workers) w->thread.join();
 }
 
 uint16_t HttpListener::Port() const { return impl_->acceptor.local_endpoint().port(); }
