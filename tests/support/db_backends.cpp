@@ -6,7 +6,33 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <ostream>
 #include <random>
+#include <variant>
+
+namespace radod::data {
+
+void PrintTo(const Value& value, std::ostream* out) {
+  std::visit(
+      [out](const auto& v) {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::monostate>)
+          *out << "null";
+        else if constexpr (std::is_same_v<T, bool>)
+          *out << (v ? "true" : "false");
+        else if constexpr (std::is_same_v<T, std::string>)
+          *out << '"' << v << '"';
+        else if constexpr (std::is_same_v<T, DateTime>)
+          *out << FormatDateTime("dd.mm.yyyy hh:nn:ss.zzz", v);
+        else if constexpr (std::is_same_v<T, Blob>)
+          *out << "blob(" << v.bytes.size() << ")";
+        else
+          *out << v;
+      },
+      value.Raw());
+}
+
+}  // namespace radod::data
 
 namespace radod::testing {
 namespace {

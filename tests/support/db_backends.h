@@ -10,6 +10,11 @@
 
 #include "data/db/connection.h"
 
+namespace radod::data {
+// Readable values in test failure messages.
+void PrintTo(const Value& value, std::ostream* out);
+}  // namespace radod::data
+
 namespace radod::testing {
 
 // A temporary folder removed with everything in it when the object goes.

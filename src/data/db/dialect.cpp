@@ -29,7 +29,7 @@ bool IsKeyword(const Token& t) {
                       {"SELECT",  "FROM",     "WHERE", "AND",  "OR",   "NOT",    "IN",   "ON",
                        "WHEN",    "THEN",     "ELSE",  "AS",   "LIKE", "IS",     "BY",   "GROUP",
                        "ORDER",   "HAVING",   "UNION", "JOIN", "SET",  "VALUES", "INTO", "EXISTS",
-                       "BETWEEN", "DISTINCT", "CASE",  "END",  "NULL", "ALL",    "ANY",  "SOME"});
+                       "BETWEEN", "DISTINCT", "CASE",  "END",  "ALL",  "ANY",    "SOME"});
 }
 
 // Ends a FROM item: whatever follows a subquery that is not its alias.
