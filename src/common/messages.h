@@ -14,15 +14,13 @@ namespace ec {
 inline constexpr Message InternalError{"ecInternalError", "INTERNAL ERROR !"};
 inline constexpr Message RADODVersion{"ecRADODVersion", "RADOD verzija %s"};
 inline constexpr Message AlreadyRunning{"ecAlreadyRunning", "%s že teče v ozadju !"};
-inline constexpr Message NotImplemented{"ecNotImplemented",
-                                        "Operacija %s še ni podprta (not implemented)."};
+inline constexpr Message NotImplemented{"ecNotImplemented", "Operacija %s še ni podprta (not implemented)."};
 inline constexpr Message InvalidInteger{"ecInvalidInteger", "'%s' is not a valid integer value"};
 inline constexpr Message InvalidBoolean{"ecInvalidBoolean", "'%s' is not a valid boolean value"};
 // SOAP layer
 inline constexpr Message NoInterfaceForAction{"ecNoInterfaceForAction",
                                               "No interface  registered for soap action '%s'"};
-inline constexpr Message NoOperation{"ecNoOperation",
-                                     "No method named '%s' is supported by interface '%s'"};
+inline constexpr Message NoOperation{"ecNoOperation", "No method named '%s' is supported by interface '%s'"};
 inline constexpr Message MalformedEnvelope{"ecMalformedEnvelope", "Invalid SOAP request: %s"};
 inline constexpr Message SoapHeadersNotSupported{"ecSoapHeadersNotSupported",
                                                  "INTERNAL ERROR: SOAP HEADER-ji NISO PODPRTI !"};
