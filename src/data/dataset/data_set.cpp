@@ -73,25 +73,31 @@ void DataSet::CheckBrowse() const {
   if (state_ != DataSetState::Browse) throw RadodError(ec::DataSetEditing);
 }
 
-void DataSet::LoadRow(std::vector<Value> values, RowState state) {
+void DataSet::CoerceLoaded(std::vector<Value>& values) const {
   CheckBrowse();
   if (values.size() != fields_.size())
     throw RadodError(ec::ListIndexError, {std::to_string(values.size())});
   for (size_t i = 0; i < values.size(); ++i)
     if (!HasStorageKind(fields_[i], values[i]))
       values[i] = CoerceToField(fields_[i], std::move(values[i]));
-  const bool wasEmpty = rows_.empty();
+}
+
+void DataSet::LoadRow(std::vector<Value> values, RowState state) {
+  CoerceLoaded(values);
   rows_.push_back(Row{std::move(values), state, nullptr});
-  if (wasEmpty) First();
+  if (rows_.size() == 1) First();
+}
+
+void DataSet::LoadModifiedRow(std::vector<Value> values, std::vector<Value> original) {
+  CoerceLoaded(values);
+  CoerceLoaded(original);
+  rows_.push_back(Row{std::move(values), RowState::Modified,
+                      std::make_shared<const std::vector<Value>>(std::move(original))});
+  if (rows_.size() == 1) First();
 }
 
 void DataSet::LoadDeletedRow(std::vector<Value> values) {
-  CheckBrowse();
-  if (values.size() != fields_.size())
-    throw RadodError(ec::ListIndexError, {std::to_string(values.size())});
-  for (size_t i = 0; i < values.size(); ++i)
-    if (!HasStorageKind(fields_[i], values[i]))
-      values[i] = CoerceToField(fields_[i], std::move(values[i]));
+  CoerceLoaded(values);
   deleted_.push_back(Row{std::move(values), RowState::Deleted, nullptr});
 }
 

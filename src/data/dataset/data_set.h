@@ -90,6 +90,8 @@ class DataSet {
   // first row.
   void Reserve(size_t rows) { rows_.reserve(rows); }
   void LoadRow(std::vector<Value> values, RowState state = RowState::Unmodified);
+  // A modified row with the values it had before, and a deleted row, of a change log.
+  void LoadModifiedRow(std::vector<Value> values, std::vector<Value> original);
   void LoadDeletedRow(std::vector<Value> values);
 
   // Cursor.
@@ -146,6 +148,7 @@ class DataSet {
   void CheckActive() const;
   void CheckBrowse() const;
   void RunHooks(const std::vector<Hook>& hooks);
+  void CoerceLoaded(std::vector<Value>& values) const;
   std::vector<size_t> LocateFields(std::string_view fieldNames) const;
 
   std::vector<FieldDef> fields_;
