@@ -25,6 +25,28 @@ inline constexpr Message NoOperation{"ecNoOperation", "No method named '%s' is s
 inline constexpr Message MalformedEnvelope{"ecMalformedEnvelope", "Invalid SOAP request: %s"};
 inline constexpr Message SoapHeadersNotSupported{"ecSoapHeadersNotSupported",
                                                  "INTERNAL ERROR: SOAP HEADER-ji NISO PODPRTI !"};
+// Sessions, users, rights and the action log
+inline constexpr Message SessionExpired{"ecSessionExpired", "Potrebna je ponovna prijava !"};
+inline constexpr Message UserNoRights{"ecUserNoRights", "Uporabnik %s nima dovolj pravic !"};
+inline constexpr Message UserNotActive{"ecUserNotActive", "Uporabnik %s ni aktiven !"};
+inline constexpr Message UserLocked{"ecUserLocked",
+                                    "Uporabnik %s je zaklenjen, zaradi večkratnega napačnega vnosa gesla !"};
+inline constexpr Message UserExpired{"ecUserExpired",
+                                     "Prijava s tem uporabniškim imenom je bila dovoljena samo do %s !"};
+inline constexpr Message ErrorDecodePassword{"ecErrorDecodePassword",
+                                             "Napaka pri odkodiranju gesla. Sporočilo: %s"};
+inline constexpr Message WrongPassword{"ecWrongPassword", "Vpisali ste napačno geslo !"};
+inline constexpr Message FirstLoginChange{"ecFirstLoginChange", "Ob prvi prijavi je zamenjava gesla obvezna !"};
+inline constexpr Message PasswordTooShort{"ecPasswordTooShort", "Geslo je krajše od %s znakov !"};
+inline constexpr Message PasswordMustChange{"ecPasswordMustChange", "Geslo je potrebno zamenjati !"};
+inline constexpr Message PasswordConfirmDiffers{"ecPasswordConfirmDiffers",
+                                                "Novo geslo in potrditev gesla sta različni !"};
+inline constexpr Message PasswordSameAsOld{"ecPasswordSameAsOld", "Staro in novo geslo sta enaka !"};
+inline constexpr Message PasswordUsedBefore{"ecPasswordUsedBefore",
+                                            "Novo geslo ni ustrezno, geslo je bilo že uporabljeno."};
+inline constexpr Message PasswordTooLong{"ecPasswordTooLong", "Geslo je daljše od %s znakov !"};
+inline constexpr Message AccessDenied{"ecAccessDenied", "Dostop do \"%s\" ni dovoljen !"};
+inline constexpr Message ErrorVersionResouce{"ecErrorVersionResouce", "Version resource exceeds %s bytes !"};
 // Database layer and connection pool
 inline constexpr Message DbError{"ecDbError", "%s"};
 inline constexpr Message DbUnknownParam{"ecDbUnknownParam", "Parameter '%s' not found"};
