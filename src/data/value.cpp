@@ -43,23 +43,34 @@ const char* KindName(const Value& value) {
   return kNames[value.Raw().index()];
 }
 
-std::string FloatToText(double value, int digits) {
+void AppendFloatText(std::string& out, double value, int digits) {
   if (!std::isfinite(value))
     throw RadodError(ec::InvalidFloat, {std::isnan(value) ? "NAN" : "INF"});
-  if (value == 0) return "0";
+  if (value == 0) {
+    out.push_back('0');
+    return;
+  }
   char buf[64];
   const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
-  std::string_view raw(buf, static_cast<size_t>(res.ptr - buf));
+  const std::string_view raw(buf, static_cast<size_t>(res.ptr - buf));
   const size_t e = raw.find('e');
-  if (e == std::string_view::npos) return std::string(raw);
+  if (e == std::string_view::npos) {
+    out.append(raw);
+    return;
+  }
   // "1.5e-07" becomes "1.5E-7", "1e+20" becomes "1E20".
-  std::string out(raw.substr(0, e));
+  out.append(raw.substr(0, e));
   out.push_back('E');
   size_t pos = e + 1;
   if (raw[pos] == '-') out.push_back('-');
   if (raw[pos] == '-' || raw[pos] == '+') ++pos;
   while (pos + 1 < raw.size() && raw[pos] == '0') ++pos;
   out.append(raw.substr(pos));
+}
+
+std::string FloatToText(double value, int digits) {
+  std::string out;
+  AppendFloatText(out, value, digits);
   return out;
 }
 

@@ -98,6 +98,8 @@ inline DateTime ZeroDate() { return DateTime::FromMilliseconds(-2209161600000LL)
 // grouping; exponent form ("1.5E-7", "1E20") for very large or small magnitudes. Fails with
 // ecInvalidFloat for NaN and infinities.
 std::string FloatToText(double value, int digits = 15);
+// FloatToText appended to the text.
+void AppendFloatText(std::string& out, double value, int digits = 15);
 // Whole text as a floating-point number with "." as the decimal point and an optional
 // exponent; empty when it is not one.
 std::optional<double> TryParseFloat(std::string_view text);

@@ -1,6 +1,7 @@
 // Field types and value encodings of the data-packet format.
 #include "datapacket/packet_format.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -20,27 +21,40 @@ void AppendInt(std::string& out, int64_t v) {
   out.append(buf, res.ptr);
 }
 
-void AppendDigits(std::string& out, int value, int width) {
-  char buf[8];
+char* PutDigits(char* at, int value, int width) {
   for (int i = width - 1; i >= 0; --i) {
-    buf[i] = static_cast<char>('0' + value % 10);
+    at[i] = static_cast<char>('0' + value % 10);
     value /= 10;
   }
-  out.append(buf, static_cast<size_t>(width));
+  return at + width;
 }
 
-void AppendDate(std::string& out, const DateParts& p) {
-  AppendDigits(out, p.year, 4);
-  AppendDigits(out, p.month, 2);
-  AppendDigits(out, p.day, 2);
+// yyyymmdd, then "T" and the time when wanted.
+void AppendDateTime(std::string& out, const DateParts& p, bool withTime) {
+  char buf[24];
+  char* at = PutDigits(buf, p.year, 4);
+  at = PutDigits(at, p.month, 2);
+  at = PutDigits(at, p.day, 2);
+  if (withTime) {
+    *at++ = 'T';
+    at = PutDigits(at, p.hour, 2);
+    *at++ = ':';
+    at = PutDigits(at, p.minute, 2);
+    *at++ = ':';
+    at = PutDigits(at, p.second * 1000 + p.millisecond, 5);
+  }
+  out.append(buf, at);
 }
 
+// hh:nn:sssss
 void AppendTime(std::string& out, const DateParts& p) {
-  AppendDigits(out, p.hour, 2);
-  out.push_back(':');
-  AppendDigits(out, p.minute, 2);
-  out.push_back(':');
-  AppendDigits(out, p.second * 1000 + p.millisecond, 5);
+  char buf[16];
+  char* at = PutDigits(buf, p.hour, 2);
+  *at++ = ':';
+  at = PutDigits(at, p.minute, 2);
+  *at++ = ':';
+  at = PutDigits(at, p.second * 1000 + p.millisecond, 5);
+  out.append(buf, at);
 }
 
 bool ReadDigits(std::string_view text, size_t pos, size_t count, int& out) {
@@ -70,29 +84,29 @@ bool ReadTime(std::string_view text, DateParts& p) {
   return p.hour < 24 && p.minute < 60 && p.second < 60;
 }
 
-std::optional<Value> ReadDateTime(std::string_view text, FieldType type) {
+bool ReadDateTime(std::string_view text, FieldType type, Value& out) {
   DateParts p;
   if (type == FieldType::Time) {
-    if (!ReadTime(text, p)) return std::nullopt;
-    return Value(data::ZeroDate().AddMilliseconds(
+    if (!ReadTime(text, p)) return false;
+    out = Value(data::ZeroDate().AddMilliseconds(
         ((p.hour * 60LL + p.minute) * 60 + p.second) * 1000 + p.millisecond));
+    return true;
   }
   if (!ReadDigits(text, 0, 4, p.year) || !ReadDigits(text, 4, 2, p.month) ||
       !ReadDigits(text, 6, 2, p.day) || !IsValidDate(p.year, p.month, p.day))
-    return std::nullopt;
-  if (text.size() > 8) {
-    if (text[8] != 'T' || !ReadTime(text.substr(9), p)) return std::nullopt;
-  }
+    return false;
+  if (text.size() > 8 && (text[8] != 'T' || !ReadTime(text.substr(9), p))) return false;
   const DateTime t = DateTime::FromParts(p);
-  return Value(type == FieldType::Date ? t.DateOnly() : t);
+  out = Value(type == FieldType::Date ? t.DateOnly() : t);
+  return true;
 }
 
-std::optional<Value> ReadInt(std::string_view text, int64_t lo, int64_t hi) {
+bool ReadInt(std::string_view text, int64_t lo, int64_t hi, Value& out) {
   int64_t v = 0;
   const auto [ptr, err] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (err != std::errc() || ptr != text.data() + text.size() || v < lo || v > hi)
-    return std::nullopt;
-  return Value(v);
+  if (err != std::errc() || ptr != text.data() + text.size() || v < lo || v > hi) return false;
+  out = Value(v);
+  return true;
 }
 
 constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -158,40 +172,23 @@ std::optional<FieldType> FieldTypeOf(std::string_view fieldType, std::string_vie
 }
 
 void AppendEscaped(std::string& out, std::string_view text) {
+  static constexpr auto kEntities = [] {
+    std::array<const char*, 256> table{};
+    table['<'] = "&lt;";
+    table['>'] = "&gt;";
+    table['&'] = "&amp;";
+    table['\''] = "&apos;";
+    table['"'] = "&quot;";
+    table['\r'] = "&#013;";
+    table['\n'] = "&#010;";
+    table['\t'] = "&#009;";
+    table['\\'] = "&#092;";
+    return table;
+  }();
   size_t done = 0;
   for (size_t i = 0; i < text.size(); ++i) {
-    const char* entity = nullptr;
-    switch (text[i]) {
-      case '<':
-        entity = "&lt;";
-        break;
-      case '>':
-        entity = "&gt;";
-        break;
-      case '&':
-        entity = "&amp;";
-        break;
-      case '\'':
-        entity = "&apos;";
-        break;
-      case '"':
-        entity = "&quot;";
-        break;
-      case '\r':
-        entity = "&#013;";
-        break;
-      case '\n':
-        entity = "&#010;";
-        break;
-      case '\t':
-        entity = "&#009;";
-        break;
-      case '\\':
-        entity = "&#092;";
-        break;
-      default:
-        continue;
-    }
+    const char* entity = kEntities[static_cast<unsigned char>(text[i])];
+    if (!entity) continue;
     out.append(text.data() + done, i - done);
     out.append(entity);
     done = i + 1;
@@ -213,7 +210,7 @@ void AppendEncodedValue(std::string& out, const data::FieldDef& def, const Value
       return AppendInt(out, value.Is<int64_t>() ? value.Get<int64_t>() : value.AsInt());
     case FieldType::Float:
     case FieldType::Currency:
-      out += data::FloatToText(value.AsFloat(), 16);
+      data::AppendFloatText(out, value.Is<double>() ? value.Get<double>() : value.AsFloat(), 16);
       return;
     case FieldType::Fixed:
     case FieldType::FixedFmt: {
@@ -226,18 +223,12 @@ void AppendEncodedValue(std::string& out, const data::FieldDef& def, const Value
       return;
     }
     case FieldType::Date:
-      return AppendDate(out, value.AsDateTime().Parts());
+      return AppendDateTime(out, value.AsDateTime().Parts(), false);
     case FieldType::Time:
       return AppendTime(out, value.AsDateTime().Parts());
     case FieldType::DateTime: {
       const DateTime t = value.AsDateTime();
-      const DateParts p = t.Parts();
-      AppendDate(out, p);
-      if (!t.IsMidnight()) {
-        out.push_back('T');
-        AppendTime(out, p);
-      }
-      return;
+      return AppendDateTime(out, t.Parts(), !t.IsMidnight());
     }
     case FieldType::Boolean:
       out += value.AsBool() ? "TRUE" : "FALSE";
@@ -249,44 +240,50 @@ void AppendEncodedValue(std::string& out, const data::FieldDef& def, const Value
   }
 }
 
-std::optional<Value> DecodeValue(const data::FieldDef& def, std::string_view text) {
-  switch (def.type) {
-    case FieldType::String:
-    case FieldType::Memo:
-      return Value(std::string(text));
-    default:
-      break;
+bool DecodeValue(const data::FieldDef& def, std::string_view text, Value& out) {
+  if (def.type == FieldType::String || def.type == FieldType::Memo) {
+    out = Value(std::string(text));
+    return true;
   }
-  if (text.empty()) return Value();
+  if (text.empty()) {
+    out = Value();
+    return true;
+  }
   switch (def.type) {
     case FieldType::Int16:
-      return ReadInt(text, -32768, 32767);
+      return ReadInt(text, -32768, 32767, out);
     case FieldType::Word:
-      return ReadInt(text, 0, 65535);
+      return ReadInt(text, 0, 65535, out);
     case FieldType::Int32:
     case FieldType::AutoInc:
-      return ReadInt(text, INT32_MIN, INT32_MAX);
+      return ReadInt(text, INT32_MIN, INT32_MAX, out);
     case FieldType::Int64:
-      return ReadInt(text, INT64_MIN, INT64_MAX);
+      return ReadInt(text, INT64_MIN, INT64_MAX, out);
     case FieldType::Float:
     case FieldType::Currency:
     case FieldType::Fixed:
     case FieldType::FixedFmt:
-      if (auto v = data::TryParseFloat(text)) return Value(*v);
-      return std::nullopt;
+      if (auto v = data::TryParseFloat(text)) {
+        out = Value(*v);
+        return true;
+      }
+      return false;
     case FieldType::Date:
     case FieldType::Time:
     case FieldType::DateTime:
-      return ReadDateTime(text, def.type);
+      return ReadDateTime(text, def.type, out);
     case FieldType::Boolean:
-      if (IEquals(text, "TRUE")) return Value(true);
-      if (IEquals(text, "FALSE")) return Value(false);
-      return std::nullopt;
+      if (!IEquals(text, "TRUE") && !IEquals(text, "FALSE")) return false;
+      out = Value(IEquals(text, "TRUE"));
+      return true;
     case FieldType::Blob:
-      if (auto bytes = Base64Decode(text)) return Value(data::Blob{std::move(*bytes)});
-      return std::nullopt;
+      if (auto bytes = Base64Decode(text)) {
+        out = Value(data::Blob{std::move(*bytes)});
+        return true;
+      }
+      return false;
     default:
-      return std::nullopt;
+      return false;
   }
 }
 

@@ -25,10 +25,10 @@ std::optional<data::FieldType> FieldTypeOf(std::string_view fieldType, std::stri
 // milliseconds; the date alone at midnight), times hh:nn:sssss, text and memos escaped, blobs
 // in Base64.
 void AppendEncodedValue(std::string& out, const data::FieldDef& def, const data::Value& value);
-// The value a packet text stands for in a field of the type (texts already unescaped by the
-// XML parser); empty when the text is not a value of that type. An empty text is null except
-// for text and memo fields.
-std::optional<data::Value> DecodeValue(const data::FieldDef& def, std::string_view text);
+// Stores the value a packet text stands for in a field of the type (texts already unescaped by
+// the XML parser); false when the text is not a value of that type. An empty text is null
+// except for text and memo fields.
+bool DecodeValue(const data::FieldDef& def, std::string_view text, data::Value& out);
 
 // Appends the text with "<", ">", "&", "'", double quote, CR, LF, TAB and backslash written as
 // the character entities of the format.

@@ -2,6 +2,7 @@
 #include "datapacket/packet_reader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <optional>
 #include <pugixml.hpp>
@@ -122,7 +123,8 @@ bool ReadRows(const pugi::xml_node& rowData, DataSet& dataSet) {
     for (const pugi::xml_attribute& attr : rowNode.attributes()) {
       const std::string_view name = attr.name();
       size_t index = hint;
-      if (index >= fieldCount || !IEquals(fields[index].name, name)) {
+      if (index >= fieldCount ||
+          (fields[index].name != name && !IEquals(fields[index].name, name))) {
         const int found = dataSet.FindField(name);
         if (found < 0) {
           if (name != "RowState") return false;
@@ -131,9 +133,7 @@ bool ReadRows(const pugi::xml_node& rowData, DataSet& dataSet) {
         }
         index = static_cast<size_t>(found);
       }
-      std::optional<Value> value = DecodeValue(fields[index], attr.value());
-      if (!value) return false;
-      values[index] = std::move(*value);
+      if (!DecodeValue(fields[index], attr.value(), values[index])) return false;
       hint = index + 1;
     }
     if (state == RowState::Modified) {

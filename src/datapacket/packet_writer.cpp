@@ -42,6 +42,28 @@ class RowWriter {
     }
   }
 
+  // A generous guess of one row's text, so that the packet is allocated once.
+  size_t EstimatedRowBytes() const {
+    size_t bytes = 8;
+    for (size_t i = 0; i < fields_.size(); ++i) {
+      bytes += prefixes_[i].size() + 1;
+      switch (fields_[i].type) {
+        case data::FieldType::String:
+        case data::FieldType::Memo:
+          bytes += static_cast<size_t>(std::clamp(fields_[i].size, 8, 40));
+          break;
+        case data::FieldType::Float:
+        case data::FieldType::Currency:
+        case data::FieldType::DateTime:
+          bytes += 20;
+          break;
+        default:
+          bytes += 12;
+      }
+    }
+    return bytes;
+  }
+
   void Write(const std::vector<data::Value>& values, RowState state, bool withState) {
     out_ += "<ROW";
     if (withState && state != RowState::Unmodified) {
@@ -75,7 +97,8 @@ std::string WritePacket(const data::DataSet& dataSet, const PacketWriteOptions& 
     last = std::min(last, first + static_cast<size_t>(options.recordCount));
 
   std::string out;
-  out.reserve(256 + dataSet.Fields().size() * 64 + (last - first) * dataSet.Fields().size() * 16);
+  RowWriter writer(out, dataSet.Fields());
+  out.reserve(256 + dataSet.Fields().size() * 80 + (last - first) * writer.EstimatedRowBytes());
   out += "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>";
   for (const FieldDef& def : dataSet.Fields()) AppendFieldDef(out, def);
   out += "</FIELDS><PARAMS";
@@ -87,7 +110,6 @@ std::string WritePacket(const data::DataSet& dataSet, const PacketWriteOptions& 
     out.push_back('"');
   }
   out += "/></METADATA><ROWDATA>";
-  RowWriter writer(out, dataSet.Fields());
   for (size_t r = first; r < last; ++r) {
     const Row& row = rows[r];
     if (options.changeLog && row.state == RowState::Modified && row.original)
