@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Prepares an instance folder: a link to the built server, its boot file and its
-# credentials file. Existing files are kept.
+# credentials file (a random password: the embedded database needs one to be present,
+# it does not check it). Existing files are kept.
 # Usage: make_instance.sh FOLDER PORT
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -19,4 +20,7 @@ MAXCON=5
 DEBUGLOG=D
 DEBUGLOGC=D
 BOOT
+fi
+if [ ! -f "$instance/KIV.INI" ]; then
+  head -c 18 /dev/urandom | base64 | "$build/radod-kiv-ini" "$instance" radod
 fi

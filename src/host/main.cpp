@@ -8,6 +8,7 @@
 
 #include "common/errors.h"
 #include "common/text.h"
+#include "data/pool/pool_manager.h"
 #include "host/boot_settings.h"
 #include "host/executable.h"
 #include "host/instance_lock.h"
@@ -36,6 +37,23 @@ void WaitForStop(const sigset_t& set) {
   int sig = 0;
   sigwait(&set, &sig);
 }
+
+// The data-module pool, registered as the process's pool while it exists.
+struct Pool {
+  Pool()
+      : manager(data::pool::PoolSettings::FromBoot([](std::string_view key) -> std::optional<std::string> {
+                  std::string value = host::BootSettings::Instance().Value(key);
+                  if (value.empty()) return std::nullopt;
+                  return value;
+                }),
+                host::ExecutableDir()) {
+    data::pool::SetPoolManager(&manager);
+  }
+  ~Pool() { data::pool::SetPoolManager(nullptr); }
+  void Start() { manager.Initialize(); }
+
+  data::pool::TPoolManager manager;
+};
 
 // The server proper: the operation registrations, the web module and the listener.
 struct Server {
@@ -127,8 +145,10 @@ int main(int argc, char** argv) {
         if (!result.ok || !cmd.silent) std::fprintf(result.ok ? stdout : stderr, "%s\n", result.message.c_str());
         exitCode = result.ok ? 0 : 1;
       } else {
-        log.Log("PoolManager");
+        Pool pool;
         Server server(port);
+        log.Log("PoolManager");
+        pool.Start();
         log.Log("WebBroker");
         server.Activate();
         log.Log("SvcMgr.Run");
@@ -137,7 +157,9 @@ int main(int argc, char** argv) {
       }
     } else {
       log.Log("Normal");
+      Pool pool;
       Server server(port);
+      pool.Start();
       server.Activate();
       WaitForStop(stopSignals);
       server.listener.Stop();

@@ -188,6 +188,21 @@ TEST(StartUp, IsRefusedWithoutAValidPort) {
   }
 }
 
+TEST(StartUp, IsRefusedWithoutDatabaseCredentialsAndLogsWhy) {
+  ServerInstance server;
+  std::filesystem::remove(server.Folder() / "KIV.INI");
+  server.WriteFile("radod_startup_log", "");
+  const ProcessResult r = server.RunToExit();
+  EXPECT_NE(r.exitCode, 0);
+  EXPECT_EQ(r.err, "Manjka Database username.\n");
+  EXPECT_EQ(r.out.find("listening"), std::string::npos);
+  std::string log;
+  for (const auto& entry : std::filesystem::directory_iterator(server.Folder()))
+    if (entry.path().filename().string().rfind("radod_startup_2", 0) == 0)
+      log = server.ReadFile(entry.path().filename().string());
+  EXPECT_NE(log.find(": Manjka Database username.\n"), std::string::npos) << log;
+}
+
 TEST(StartUp, KeepsTheStartupLogOnlyWithTheMarkerFileAndAppendsPerStart) {
   ServerInstance server;
   server.Start();

@@ -19,6 +19,8 @@ def start_server(executable):
     os.symlink(executable, os.path.join(folder, "radod"))
     with open(os.path.join(folder, "radod.boot"), "w") as boot:
         boot.write("[RADOD]\nASPORT=0\nInstanceName=ZEEP_%d\n" % os.getpid())
+    tool = os.path.join(os.path.dirname(executable), "radod-kiv-ini")
+    subprocess.run([tool, folder, "radod"], input="radod\n", text=True, check=True)
     proc = subprocess.Popen(["./radod"], cwd=folder, stdout=subprocess.PIPE, text=True)
     line = proc.stdout.readline()
     match = re.search(r":(\d+)/", line)

@@ -14,6 +14,8 @@
 #include <regex>
 #include <sstream>
 
+#include "data/db/credentials.h"
+
 namespace radod::test {
 namespace {
 
@@ -69,6 +71,7 @@ ServerInstance::ServerInstance(std::vector<std::string> bootLines) {
   std::string boot = "[RADOD]\n";
   for (const std::string& line : bootLines) boot += line + "\n";
   WriteFile("radod.boot", boot);
+  WriteFile(std::string(data::db::kCredentialsFileName), data::db::CredentialsFileText("radod", "radod"));
 }
 
 ServerInstance::~ServerInstance() {

@@ -44,7 +44,9 @@ void FreeSessionNumber(int n) {
 
 std::unique_ptr<db::Connection> OpenKiv(const std::filesystem::path& exeDir,
                                         const std::string& alias) {
-  const auto config = db::FindAlias(exeDir, alias);
+  // ALIAS applies only when the database layer knows it; otherwise the built-in alias.
+  auto config = alias.empty() ? std::nullopt : db::FindAlias(exeDir, alias);
+  if (!config) config = db::FindAlias(exeDir, db::kBuiltInAlias);
   const db::DbCredentials credentials = db::ReadDbCredentials(exeDir);
   if (Trim(credentials.userName).empty()) throw RadodError(ec::ErrorUsernameMissing);
   if (Trim(credentials.password).empty()) throw RadodError(ec::ErrorPasswordMissing);
