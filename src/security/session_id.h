@@ -1,0 +1,16 @@
+// Session identifiers and the session cookie: a new SID is a random 128-bit GUID written as
+// 32 upper-case hexadecimal characters; the cookie text carries it on its "SID=" line.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace radod::security {
+
+std::string NewSessionId();
+
+// The value of the first line named SID (name without regard to case) of a cookie text whose
+// lines are name=value separated by CR LF; empty when there is none.
+std::string SidFromCookie(std::string_view cookie);
+
+}  // namespace radod::security
