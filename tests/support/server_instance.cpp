@@ -148,6 +148,12 @@ ProcessResult ServerInstance::RunToExit(const std::vector<std::string>& args,
   return result;
 }
 
+void ServerInstance::UseDatabase(const data::db::AliasConfig& alias, const std::string& user) const {
+  const char* driver = alias.backend == data::db::Backend::PostgreSQL ? "POSTGRESQL" : "SQLITE";
+  WriteFile("dbalias.ini", "[KIV]\nDRIVER=" + std::string(driver) + "\nDATABASE=" + alias.database + "\n");
+  WriteFile(std::string(data::db::kCredentialsFileName), data::db::CredentialsFileText(user, "radod"));
+}
+
 std::string ServerInstance::ReadFile(const std::string& name) const {
   std::ifstream in(folder_ / name, std::ios::binary);
   std::stringstream s;

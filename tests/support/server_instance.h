@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "data/db/connection.h"
+
 namespace radod::test {
 
 struct ProcessResult {
@@ -37,6 +39,10 @@ class ServerInstance {
   // Runs the executable of this folder to its end (for refused starts and install runs).
   ProcessResult RunToExit(const std::vector<std::string>& args = {},
                           const std::map<std::string, std::string>& env = {}) const;
+
+  // Points the instance at a database of its own (dbalias.ini and KIV.INI), e.g. a fresh
+  // PostgreSQL schema; without this it uses the embedded kiv.db of its folder.
+  void UseDatabase(const data::db::AliasConfig& alias, const std::string& user) const;
 
   std::string ReadFile(const std::string& name) const;
   void WriteFile(const std::string& name, const std::string& text) const;
