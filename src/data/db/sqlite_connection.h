@@ -1,0 +1,32 @@
+// The SQLite driver: one database file, the Oracle functions registered on the handle, a
+// temporary DUAL view and the sequence counter table.
+#pragma once
+
+#include <sqlite3.h>
+
+#include "data/db/connection.h"
+
+namespace radod::data::db {
+
+class SqliteConnection : public Connection {
+ public:
+  explicit SqliteConnection(const AliasConfig& alias);
+  ~SqliteConnection() override;
+
+  sqlite3* Handle() const { return db_; }
+  // Raises the handle's last error as ecDbError.
+  [[noreturn]] void Fail() const;
+
+ protected:
+  ParamStyle Style() const override { return ParamStyle::QuestionNumber; }
+  std::unique_ptr<StatementImpl> PrepareNative(const std::string& sql, size_t paramCount) override;
+  void BeginNative(TransactionMode mode) override;
+  void CommitNative() override;
+  void RollbackNative() override;
+
+ private:
+  void Exec(const char* sql);
+  sqlite3* db_ = nullptr;
+};
+
+}  // namespace radod::data::db
