@@ -1,14 +1,15 @@
 -- Bootstrap rows of a new database: the settings row and keys, the identifier row, the
 -- sequence map, the order-book counter, the right names, the head-office unit and the
 -- administrator with his rights. Parameters bound by the installer: :USR (administrator's user
--- name), :GSL (Argon2id hash of the initial password), :INSTALLED (now).
+-- name), :GSL (Argon2id hash of the initial password), :INSTALLED (now), :VERSION (schema
+-- version).
 
 -- Settings row. Password policy: at least 8 characters, case-sensitive passwords, validity
 -- 90 days; an empty DANSPRGSL counts as long ago, so a user without it (the administrator
 -- below) must change the password at the first login.
 INSERT INTO INI (IDINI, MINGSL, SPRGSLDNI, MINUSRLEN, SFVLNF, SFVLNP, SFORG, GSLCASESENS,
-                 USRCASESENS, OSBDOKSTDNI)
-VALUES (1, 8, 90, 0, '0', '0', 1, 'D', 'N', 0);
+                 USRCASESENS, GSLOBVLOWER, GSLOBVUPPER, GSLOBVZNAKI, GSLOBVCIFRE, OSBDOKSTDNI)
+VALUES (1, 8, 90, 0, '0', '0', 1, 'D', 'N', 'N', 'N', 'N', 'N', 0);
 
 -- Settings keys with their defaults: flags "N", numbers 0, texts empty.
 INSERT INTO INISET (KLJUC, VREDNOST) VALUES ('Racuni_36573', 'N');
@@ -87,4 +88,4 @@ INSERT INTO RGT (IDRGT, USR, SFRGT) VALUES (4, :USR, '221');
 INSERT INTO RGT (IDRGT, USR, SFRGT) VALUES (5, :USR, '232');
 
 -- The marker of an installed schema, last.
-INSERT INTO RADOD_SCHEMA (VERSION, INSTALLED) VALUES (1, :INSTALLED);
+INSERT INTO RADOD_SCHEMA (VERSION, INSTALLED, DEMO) VALUES (:VERSION, :INSTALLED, 'N');

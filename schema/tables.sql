@@ -203,6 +203,10 @@ CREATE TABLE INI (
   SFBNTLEZTTPRIV SMALLINT,
   GSLCASESENS VARCHAR(1),
   USRCASESENS VARCHAR(1),
+  GSLOBVLOWER VARCHAR(1),       -- "D": a new password needs a lower-case letter
+  GSLOBVUPPER VARCHAR(1),       -- ... an upper-case letter
+  GSLOBVZNAKI VARCHAR(1),       -- ... a special character
+  GSLOBVCIFRE VARCHAR(1),       -- ... a digit
   OSBDOKSTDNI INTEGER
 );
 
@@ -1777,5 +1781,6 @@ CREATE TABLE STO (
 
 CREATE TABLE RADOD_SCHEMA (
   VERSION INTEGER NOT NULL PRIMARY KEY,
-  INSTALLED TIMESTAMP
+  INSTALLED TIMESTAMP,
+  DEMO VARCHAR(1)               -- "D" once the demo data set is loaded
 );

@@ -50,6 +50,16 @@ inline constexpr Message InternalErrorPoolManagerInit{"ecInternalErrorPoolManage
                                                       "Internal Error on PoolManager Init !"};
 inline constexpr Message ErrorUsernameMissing{"ecErrorUsernameMissing", "Manjka Database username."};
 inline constexpr Message ErrorPasswordMissing{"ecErrorPasswordMissing", "Manjka Database Password."};
+// Schema installer
+inline constexpr Message SchemaNoAdminPassword{
+    "ecSchemaNoAdminPassword",
+    "The new database needs the initial administrator password; the schema was not installed"};
+inline constexpr Message SchemaBadAdminUser{
+    "ecSchemaBadAdminUser", "Invalid administrator user name '%s' (1 to 20 characters)"};
+inline constexpr Message SchemaNotInstalled{"ecSchemaNotInstalled",
+                                            "The database has no schema of this system"};
+inline constexpr Message SchemaPasswordHash{"ecSchemaPasswordHash",
+                                            "The password hash could not be made (%s)"};
 }  // namespace ec
 
 }  // namespace radod

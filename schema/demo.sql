@@ -1,0 +1,2 @@
+-- Demo data set (loaded only on request).
+SELECT 1 FROM DUAL;
