@@ -25,7 +25,7 @@ def main() -> int:
         if ")" + DELIMITER + '"' in text:
             sys.exit(f"schema/{file} contains the raw-string delimiter")
         out.append(f'// schema/{file}')
-        out.append(f'const std::string_view {name} = R"{DELIMITER}({text}){DELIMITER}";')
+        out.append(f'const std::string_view {name} =\n    R"{DELIMITER}({text}){DELIMITER}";')
         out.append("")
     out.append("}  // namespace radod::data::schema")
     target = ROOT / "src" / "data" / "schema" / "schema_text.cpp"
