@@ -40,6 +40,27 @@ INSERT INTO OSB (SFOSB, NZV, IME, NSL, PST, MST, SFSOS, SFDRZ, SFDRZNSL, MTS, DV
 VALUES (12, 'DEMO TRGOVINA D.O.O.', '', 'Dunajska cesta 100', '1000', 'Ljubljana', 'P', 'S', 'S', '1234567000',
         '55555555', 'D', '100003', 'info@example.com', '5299000DEMO00000TR01', TO_DATE('12/31/2030','mm/dd/yyyy'), 'P', 'D');
 
+-- The bank's customer registry copy holds the same three clients, so that the client search
+-- finds them and the take-over of a bank customer works.
+INSERT INTO KOMITENT_PER (KLJ_ST, CLNT_ACTIV, CLNT_TYP, XNAME, MAT_ST, ID_NO, TAXNO, BIRTH_DTR, PLACE_BIR, KMT_NSL,
+                          POST_AREA, POST_NAME, RES_COUNTRY, ORG_COUNTRY, EL_NSL, FORENAME1, DOC_TY, ID_CARDNO,
+                          ID_CITY, ID_DATE, ID_END_DAT, CR_TLF_MOB, IPREMIUM)
+VALUES ('100001', 'ACTIV', 'PER', 'HORVAT MARKO', '1405980500123', '1405980500123', '12345678',
+        TO_DATE('05/14/1980','mm/dd/yyyy'), 'Ljubljana', 'Cankarjeva 10', '1000', 'Ljubljana', 'SI', 'SI',
+        'marko.horvat@example.com', 'MARKO', 1, '001234567', 'Ljubljana', TO_DATE('01/10/2021','mm/dd/yyyy'),
+        TO_DATE('12/31/2030','mm/dd/yyyy'), '041 000 001', 'N');
+INSERT INTO KOMITENT_PER (KLJ_ST, CLNT_ACTIV, CLNT_TYP, XNAME, MAT_ST, ID_NO, TAXNO, BIRTH_DTR, PLACE_BIR, KMT_NSL,
+                          POST_AREA, POST_NAME, RES_COUNTRY, ORG_COUNTRY, EL_NSL, FORENAME1, DOC_TY, ID_CARDNO,
+                          ID_CITY, ID_DATE, ID_END_DAT, CR_TLF_MOB, IPREMIUM)
+VALUES ('100002', 'ACTIV', 'PER', 'ZUPAN PETRA', '0211975505321', '0211975505321', '87654321',
+        TO_DATE('11/02/1975','mm/dd/yyyy'), 'Maribor', 'Prešernova 5', '2000', 'Maribor', 'SI', 'SI',
+        'petra.zupan@example.com', 'PETRA', 2, 'PB0012345', 'Maribor', TO_DATE('07/01/2021','mm/dd/yyyy'),
+        TO_DATE('06/30/2031','mm/dd/yyyy'), '041 000 002', 'N');
+INSERT INTO KOMITENT_CPY (KLJ_ST, CLNT_ACTIV, CLNT_TYP, XNAME, MAT_ST, TAXNO, KMT_NSL, POST_AREA, POST_NAME,
+                          RES_COUNTRY, ORG_COUNTRY, EL_NSL, LEI, LEI_DAT)
+VALUES ('100003', 'ACTIV', 'CPY', 'DEMO TRGOVINA D.O.O.', '1234567000', '55555555', 'Dunajska cesta 100', '1000',
+        'Ljubljana', 'SI', 'SI', 'info@example.com', '5299000DEMO00000TR01', TO_DATE('12/31/2030','mm/dd/yyyy'));
+
 -- Users (password "Demo.2026"): a branch clerk, a head-office clerk and the portal's user.
 INSERT INTO USR (USR, SFOSB, SFBRK, SFDJV, LIMSFDJV, GSL, SFORG, DANSPRGSL, GSLNAP, AKT)
 VALUES ('POSLOVALNICA', 4, 1, 'N', 'NUX', '$argon2id$v=19$m=65536,t=2,p=1$eo5aECrR/w6obC3AjY9lzw$qz8nzGJ/YkgESMn4xwRAT7dMx8uFiwG0lv8DoCRqY5s', 2, :TODAY, 0, 'D');

@@ -247,6 +247,7 @@ TEST_P(SchemaInstallerTest, DemoLoadsWithTheSchemaOnRequest) {
   EXPECT_EQ(Count("TCN"), 3);
   EXPECT_EQ(Count("VLN"), 3);
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM KATOSB"), Value(3));
+  EXPECT_EQ(Count("KOMITENT_PER") + Count("KOMITENT_CPY"), 3);
   EXPECT_EQ(Scalar("SELECT SUM(VP) FROM DOG WHERE IDPOG = 100 AND SFVP = 101"), Value(100.0));
   for (const char* user : {"POSLOVALNICA", "CENTRALA", "VAREDUZUR"})
     EXPECT_TRUE(VerifiesPassword(Scalar("SELECT GSL FROM USR WHERE USR = :U", {{"U", user}}),
