@@ -12,7 +12,6 @@
 namespace radod::data::db {
 namespace {
 
-constexpr std::string_view kKey = "qzv";
 constexpr size_t kFiller = 20;
 constexpr size_t kMaxValue = 100;  // characters of a value on a KIV.INI line
 constexpr size_t kMaxClear = kMaxValue / 2 - kFiller;
@@ -32,19 +31,21 @@ std::string LineValue(std::string_view line) {
 
 }  // namespace
 
-std::string DescrambleCredential(std::string_view text) {
+std::string DescrambleCredential(std::string_view text, std::string_view key) {
+  if (key.empty()) key = kDefaultCredentialKey;
   std::string bytes;
   size_t k = 0;
   for (size_t i = 0; i < text.size(); i += 2) {
     const int high = HexDigit(text[i]);
     const int low = i + 1 < text.size() ? HexDigit(text[i + 1]) : 0;
-    bytes.push_back(static_cast<char>((high * 16 + low) ^ kKey[k++ % kKey.size()]));
+    bytes.push_back(static_cast<char>((high * 16 + low) ^ key[k++ % key.size()]));
   }
   if (bytes.size() <= kFiller) return {};
   return Cp1250ToUtf8(std::string_view(bytes).substr(kFiller, kMaxValue));
 }
 
-std::string ScrambleCredential(std::string_view clearText) {
+std::string ScrambleCredential(std::string_view clearText, std::string_view key) {
+  if (key.empty()) key = kDefaultCredentialKey;
   const auto bytes = Utf8ToCp1250(clearText);
   if (!bytes) throw RadodError(ec::DbCredentialCharacter);
   if (bytes->size() > kMaxClear) throw RadodError(ec::DbCredentialTooLong);
@@ -56,7 +57,7 @@ std::string ScrambleCredential(std::string_view clearText) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   for (size_t i = 0; i < plain.size(); ++i) {
-    const auto b = static_cast<unsigned char>(plain[i] ^ kKey[i % kKey.size()]);
+    const auto b = static_cast<unsigned char>(plain[i] ^ key[i % key.size()]);
     out.push_back(kHex[b >> 4]);
     out.push_back(kHex[b & 15]);
   }
@@ -76,7 +77,7 @@ std::optional<std::filesystem::path> FindCredentialsFile(const std::filesystem::
   return std::nullopt;
 }
 
-DbCredentials ReadDbCredentials(const std::filesystem::path& exeDir) {
+DbCredentials ReadDbCredentials(const std::filesystem::path& exeDir, std::string_view key) {
   const auto path = FindCredentialsFile(exeDir);
   if (!path) return {};
   std::ifstream file(*path, std::ios::binary);
@@ -85,16 +86,17 @@ DbCredentials ReadDbCredentials(const std::filesystem::path& exeDir) {
   while (std::getline(file, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const std::string_view trimmed = Trim(line);
-    const std::string key = ToUpperAscii(trimmed.substr(0, 8));
-    if (key == "USERNAME") userName = LineValue(trimmed);
-    if (key == "PASSWORD") password = LineValue(trimmed);
+    const std::string lineKey = ToUpperAscii(trimmed.substr(0, 8));
+    if (lineKey == "USERNAME") userName = LineValue(trimmed);
+    if (lineKey == "PASSWORD") password = LineValue(trimmed);
   }
-  return {DescrambleCredential(userName), DescrambleCredential(password)};
+  return {DescrambleCredential(userName, key), DescrambleCredential(password, key)};
 }
 
-std::string CredentialsFileText(std::string_view userName, std::string_view password) {
-  return "USERNAME=" + ScrambleCredential(userName) +
-         "\r\nPASSWORD=" + ScrambleCredential(password) + "\r\n";
+std::string CredentialsFileText(std::string_view userName, std::string_view password,
+                                std::string_view key) {
+  return "USERNAME=" + ScrambleCredential(userName, key) +
+         "\r\nPASSWORD=" + ScrambleCredential(password, key) + "\r\n";
 }
 
 }  // namespace radod::data::db

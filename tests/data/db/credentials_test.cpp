@@ -54,6 +54,9 @@ TEST(Credentials, ScrambleIsTheInverseWithinTheLineLimit) {
     EXPECT_EQ(DescrambleCredential(scrambled), clear);
   }
   EXPECT_NE(ScrambleCredential("same"), ScrambleCredential("same"));  // random filler
+  // The key can come from elsewhere; the default is the file format's own.
+  EXPECT_EQ(DescrambleCredential(ScrambleCredential("kiv", "Xy"), "Xy"), "kiv");
+  EXPECT_NE(DescrambleCredential(ScrambleCredential("kiv", "Xy")), "kiv");
   for (const std::string& bad : std::vector<std::string>{std::string(31, 'x'), "中文"}) {
     EXPECT_THROW(ScrambleCredential(bad), RadodError) << bad;
   }
