@@ -96,6 +96,16 @@ inline constexpr Message DataSetEditing{"ecDataSetEditing", "Dataset is in edit 
 inline constexpr Message ListIndexError{"ecListIndexError", "List index out of bounds (%s)"};
 inline constexpr Message PowerNonPositiveBase{"ecPowerNonPositiveBase",
                                               "Cannot raise non positive base to power"};
+// Schema installer
+inline constexpr Message SchemaNoAdminPassword{
+    "ecSchemaNoAdminPassword",
+    "The new database needs the initial administrator password; the schema was not installed"};
+inline constexpr Message SchemaBadAdminUser{
+    "ecSchemaBadAdminUser", "Invalid administrator user name '%s' (1 to 20 characters)"};
+inline constexpr Message SchemaNotInstalled{"ecSchemaNotInstalled",
+                                            "The database has no schema of this system"};
+inline constexpr Message SchemaPasswordHash{"ecSchemaPasswordHash",
+                                            "The password hash could not be made (%s)"};
 }  // namespace ec
 
 }  // namespace radod
