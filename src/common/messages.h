@@ -104,8 +104,6 @@ inline constexpr Message SchemaBadAdminUser{
     "ecSchemaBadAdminUser", "Invalid administrator user name '%s' (1 to 20 characters)"};
 inline constexpr Message SchemaNotInstalled{"ecSchemaNotInstalled",
                                             "The database has no schema of this system"};
-inline constexpr Message SchemaPasswordHash{"ecSchemaPasswordHash",
-                                            "The password hash could not be made (%s)"};
 }  // namespace ec
 
 }  // namespace radod

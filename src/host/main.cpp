@@ -3,18 +3,21 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 
 #include "common/errors.h"
 #include "common/text.h"
 #include "data/pool/pool_manager.h"
+#include "data/schema/installer.h"
 #include "host/boot_settings.h"
 #include "host/executable.h"
 #include "host/instance_lock.h"
 #include "host/instance_name.h"
 #include "host/service_control.h"
 #include "host/startup_log.h"
+#include "security/password_hash.h"
 #include "services/branch/branch_service.h"
 #include "soap/http_listener.h"
 #include "soap/soap_dispatcher.h"
@@ -50,7 +53,25 @@ struct Pool {
     data::pool::SetPoolManager(&manager);
   }
   ~Pool() { data::pool::SetPoolManager(nullptr); }
-  void Start() { manager.Initialize(); }
+  // Opens the first item; a new, empty database gets the schema and its bootstrap rows there.
+  void Start() {
+    manager.Initialize([](data::pool::TDM& first) {
+      if (!data::schema::HasSchema(first.dbKiv())) data::schema::EnsureSchema(first.dbKiv(), InstallOptions());
+    });
+  }
+
+  // The administrator of a new database: its initial password is RADOD_ADMIN_PASSWORD, or
+  // else the user name itself, which the first login must change. RADOD_DEMO=D adds the demo
+  // data set.
+  static data::schema::InstallOptions InstallOptions() {
+    data::schema::InstallOptions options;
+    const char* password = std::getenv("RADOD_ADMIN_PASSWORD");
+    const std::string initial = password != nullptr && *password != '\0' ? password : options.adminUser;
+    options.adminPasswordHash = security::HashPassword(initial, true);
+    const char* demo = std::getenv("RADOD_DEMO");
+    options.loadDemo = demo != nullptr && std::string_view(demo) == "D";
+    return options;
+  }
 
   data::pool::TPoolManager manager;
 };

@@ -2,7 +2,6 @@
 // bootstrap and demo scripts.
 #include "data/schema/installer.h"
 
-#include <sodium.h>
 
 #include <map>
 
@@ -97,15 +96,6 @@ void Install(Connection& connection, const InstallOptions& options, const std::s
 
 }  // namespace
 
-std::string HashPassword(const std::string& password) {
-  if (sodium_init() < 0) throw RadodError(ec::SchemaPasswordHash, {"sodium_init"});
-  char hash[crypto_pwhash_STRBYTES];
-  if (crypto_pwhash_str(hash, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                        crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-    throw RadodError(ec::SchemaPasswordHash, {"crypto_pwhash_str"});
-  return hash;
-}
-
 bool HasSchema(Connection& connection) {
   if (connection.GetBackend() == Backend::PostgreSQL)
     return CountOf(connection,
@@ -122,8 +112,8 @@ InstallResult EnsureSchema(Connection& connection, const InstallOptions& options
   if (options.adminUser.empty() || options.adminUser.size() > 20 ||
       Trim(options.adminUser) != options.adminUser)
     throw RadodError(ec::SchemaBadAdminUser, {options.adminUser});
-  if (options.adminPassword.empty()) throw RadodError(ec::SchemaNoAdminPassword);
-  const std::string hash = HashPassword(options.adminPassword);
+  if (options.adminPasswordHash.empty()) throw RadodError(ec::SchemaNoAdminPassword);
+  const std::string& hash = options.adminPasswordHash;
   try {
     db::Transaction transaction(connection);
     if (connection.GetBackend() == Backend::PostgreSQL) {

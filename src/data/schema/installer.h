@@ -15,9 +15,10 @@ inline constexpr int kSchemaVersion = 1;
 struct InstallOptions {
   // User name of the administrator row (at most 20 characters).
   std::string adminUser = "ADMIN";
-  // The administrator's initial password, stored only as an Argon2id hash. Required when the
-  // database is new; the administrator must change it at the first login.
-  std::string adminPassword;
+  // The stored form (an Argon2id hash made by the password module) of the administrator's
+  // initial password. Required when the database is new; the administrator must change the
+  // password at the first login.
+  std::string adminPasswordHash;
   // Load schema/demo.sql in the same transaction as the schema.
   bool loadDemo = false;
 };
@@ -39,8 +40,5 @@ InstallResult EnsureSchema(db::Connection& connection, const InstallOptions& opt
 // Loads the demo data set into an installed database once; answers false when it was already
 // loaded. Fails with ecSchemaNotInstalled on a database without the schema.
 bool LoadDemoData(db::Connection& connection);
-
-// An Argon2id hash string of the password (libsodium crypto_pwhash_str, interactive limits).
-std::string HashPassword(const std::string& password);
 
 }  // namespace radod::data::schema

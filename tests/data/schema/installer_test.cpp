@@ -2,6 +2,7 @@
 // rows, a second open changes nothing, other databases are left alone, the demo data set
 // loads on request, and the declared column types come back as declared.
 #include "data/schema/installer.h"
+#include "security/password_hash.h"
 
 #include <gtest/gtest.h>
 #include <sodium.h>
@@ -29,7 +30,7 @@ constexpr const char* kDemoPassword = "Demo.2026";
 
 InstallOptions Options(bool demo = false) {
   InstallOptions options;
-  options.adminPassword = kAdminPassword;
+  options.adminPasswordHash = security::HashPassword(kAdminPassword, true);
   options.loadDemo = demo;
   return options;
 }
@@ -182,7 +183,7 @@ TEST_P(SchemaInstallerTest, SecondOpenLeavesDataAsItIs) {
   EXPECT_EQ(Scalar("SELECT ACT_IDACT_SEQ.NEXTVAL AS N FROM DUAL"), Value(1));
 
   InstallOptions other = Options(true);
-  other.adminPassword = "Drugo.Geslo9";
+  other.adminPasswordHash = security::HashPassword("Drugo.Geslo9", true);
   EXPECT_EQ(EnsureSchema(Db(), other), InstallResult::AlreadyInstalled);
 
   // A second connection to the same database sees the same.
@@ -219,7 +220,7 @@ TEST_P(SchemaInstallerTest, RefusedOptionsInstallNothing) {
   for (const Case& c : cases) {
     InstallOptions options;
     options.adminUser = c.user;
-    options.adminPassword = c.password;
+    options.adminPasswordHash = c.password.empty() ? "" : security::HashPassword(c.password, true);
     try {
       EnsureSchema(Db(), options);
       ADD_FAILURE() << "no failure for user '" << c.user << "'";

@@ -74,7 +74,7 @@ struct InstalledDatabase {
     database = std::make_unique<testing::FreshDatabase>(backend);
     connection = database->Connect();
     InstallOptions options;
-    options.adminPassword = "install-test";
+    options.adminPasswordHash = "not-a-real-hash";
     EnsureSchema(*connection, options);
     if (backend != Backend::PostgreSQL) return;
     pg = PQconnectdb(database->Alias().database.c_str());
