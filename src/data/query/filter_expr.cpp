@@ -102,8 +102,9 @@ class Compiler {
     }
     if (c.prefix && text && (c.op == CompareOp::Eq || c.op == CompareOp::Ne)) {
       const std::string& start = value.Get<std::string>();
-      std::string range = "(" + lhs + " >= " + Param(Value(start)) + " AND " + lhs +
-                          " <= " + Param(Value(start + std::string(db::kSortLastChar))) + ")";
+      const std::string low = Param(Value(start));
+      const std::string high = Param(Value(start + std::string(db::kSortLastChar)));
+      const std::string range = "(" + lhs + " >= " + low + " AND " + lhs + " <= " + high + ")";
       out_.where += c.op == CompareOp::Eq ? range : "NOT " + range;
       return;
     }
