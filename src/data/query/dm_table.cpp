@@ -46,6 +46,10 @@ void TDMTable::SetConnection(db::Connection* connection) {
   columns_.reset();
 }
 
+std::string TDMTable::SqlTableName() const {
+  return tableName_.substr(0, tableName_.find(".DB"));
+}
+
 db::Connection& TDMTable::Connection() const {
   if (!connection_) throw RadodError(ec::NoConnection, {name_});
   return *connection_;
@@ -74,14 +78,14 @@ void TDMTable::SetIndexName(std::string_view name) {
 }
 
 const std::vector<FieldDef>& TDMTable::TableColumns() {
-  if (!columns_) columns_ = ReadTableColumns(Connection(), tableName_);
+  if (!columns_) columns_ = ReadTableColumns(Connection(), SqlTableName());
   return *columns_;
 }
 
 std::vector<std::string> TDMTable::KeyFieldList() { return SplitNames(KeyFields()); }
 
 const std::string& TDMTable::KeyFields() {
-  if (!keyFields_) keyFields_ = JoinNames(ReadUniqueKey(Connection(), tableName_));
+  if (!keyFields_) keyFields_ = JoinNames(ReadUniqueKey(Connection(), SqlTableName()));
   return *keyFields_;
 }
 
@@ -133,8 +137,7 @@ void TDMTable::SetBuiltFilter(std::string text, std::optional<FilterNode> node,
 void TDMTable::Open() {
   if (Active()) return;
   driverName_ = Connection().DriverName();
-  const size_t suffix = tableName_.find(".DB");
-  if (suffix != std::string::npos) tableName_.erase(suffix), columns_.reset();
+  tableName_ = SqlTableName();
   columns_ = ReadTableColumns(Connection(), tableName_);
   const AdaptedFields adapted = AdaptFields(declared_, *columns_, Adaptation());
   DataSet::SetFields(adapted.fields);
@@ -152,8 +155,19 @@ void TDMTable::Close() {
 
 void TDMTable::Refresh() {
   if (!Active()) return;
-  Cancel();
+  CheckBrowseMode();
   LoadRows();
+}
+
+void TDMTable::CheckBrowseMode() {
+  if (State() != DataSetState::Edit && State() != DataSetState::Insert) return;
+  bool changed = false;
+  for (int i = 0; i < FieldCount() && !changed; ++i)
+    changed = State() == DataSetState::Insert ? !Get(i).IsNull() : !(Get(i) == OldValue(i));
+  if (changed)
+    Post();
+  else
+    Cancel();
 }
 
 void TDMTable::CompleteIndex() {

@@ -80,7 +80,8 @@ class TDMTable : public DataSet {
 
   void Open();
   void Close();
-  // Reads the rows of the current filter again.
+  // Reads the rows of the current filter again. A pending edit or insert is posted first when
+  // it changed a value, else cancelled (so do lookups and filter changes).
   void Refresh();
 
   // The filter text over the index fields for the start and end values (a shorter list leaves
@@ -112,6 +113,9 @@ class TDMTable : public DataSet {
  private:
   std::vector<std::string> IndexFields() const;
   void CompleteIndex();
+  void CheckBrowseMode();
+  // The table name without a ".DB" suffix and all after it.
+  std::string SqlTableName() const;
   std::pair<std::string, FilterNode> BuildRange(const std::vector<Value>& start,
                                                 const std::vector<Value>& end);
   void BeforePost();

@@ -248,6 +248,35 @@ TEST_P(FilterTableTest, SelectabilityDelayAndCloseOnFilterChange) {
   EXPECT_EQ(Ids(), (std::vector<int64_t>{9, 11}));
 }
 
+TEST_P(FilterTableTest, IndexNameOrdersTheRowsAndATableNameLosesItsDbSuffix) {
+  Db().Execute("CREATE INDEX OSB_KRT_NZV ON OSB (KrtBnk, NZV)");
+  TFilter table(&Db(), "tOsb");
+  table.SetTableName("osb.db");
+  EXPECT_EQ(table.TableName(), "OSB.DB");
+  table.SetVarFilter({"SFOSB > 6"});
+  table.OpenFiltered();
+  EXPECT_EQ(table.TableName(), "OSB");
+  table.SetIndexName("OSB_KRT_NZV");
+  std::vector<int64_t> ids;
+  for (const Row& row : table.Rows()) ids.push_back(row.values[0].AsInt());
+  EXPECT_EQ(ids, (std::vector<int64_t>{9, 7, 11, 8, 10}));
+  EXPECT_EQ(ErrorOf([&] { table.SetIndexName("NO_SUCH_INDEX"); }),
+            "ecDbUnknownField: Field 'NO_SUCH_INDEX' not found");
+}
+
+TEST_P(FilterTableTest, ALookupPostsAPendingEdit) {
+  table_->Open();
+  ASSERT_TRUE(table_->FindKeyRange({1}));
+  table_->Edit();
+  table_->Set("NZV", "posted by the lookup");
+  ASSERT_TRUE(table_->FindKeyRange({2}));
+  ASSERT_TRUE(table_->FindKeyRange({1}));
+  EXPECT_EQ(table_->FieldByName("NZV").AsString(), "posted by the lookup");
+  table_->Append();
+  ASSERT_TRUE(table_->FindKeyRange({2}));
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM OSB"), 12);
+}
+
 TEST_P(FilterTableTest, AFailedParseKeepsTheParameters) {
   table_->SetVarFilter({"SFOSB = :S"});
   table_->SetParam("S", 3);
