@@ -28,8 +28,7 @@ std::string LookupValue(db::Connection& connection, std::string_view tableName,
     query.Set("F" + std::to_string(i + 1), std::move(where.values[i]));
   query.Open();
   if (!query.Next()) return {};
-  FieldDef def = *field;
-  return FieldText(def, query.Get(0));
+  return FieldText(*field, query.Get(0));
 }
 
 bool IsSQLDatabase(const db::Connection&) { return true; }
