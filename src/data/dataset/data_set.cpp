@@ -256,6 +256,7 @@ void DataSet::Post() {
   for (size_t i = 0; i < fields_.size(); ++i)
     if (fields_[i].required && buffer_[i].IsNull())
       throw RadodError(ec::FieldRequired, {fields_[i].name});
+  StoreRow();
   if (state_ == DataSetState::Insert) {
     rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(insertPos_),
                  Row{std::move(buffer_), RowState::Inserted, nullptr});
@@ -288,6 +289,7 @@ void DataSet::Delete() {
   Cancel();
   if (rows_.empty()) throw RadodError(ec::DataSetEmpty);
   RunHooks(beforeDelete_);
+  RemoveRow();
   Row row = std::move(rows_[pos_]);
   rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(pos_));
   if (row.state != RowState::Inserted) {

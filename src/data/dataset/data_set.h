@@ -62,6 +62,11 @@ class DataSet {
 
   DataSet() = default;
   explicit DataSet(std::vector<FieldDef> fields) { SetFields(std::move(fields)); }
+  virtual ~DataSet() = default;
+  DataSet(const DataSet&) = default;
+  DataSet& operator=(const DataSet&) = default;
+  DataSet(DataSet&&) = default;
+  DataSet& operator=(DataSet&&) = default;
 
   // Structure; changed only while the data set is closed.
   void SetFields(std::vector<FieldDef> fields);
@@ -121,8 +126,10 @@ class DataSet {
   RowState CurrentRowState() const;
 
   // Editing. Append adds a row at the end, Insert before the current row; Post runs the
-  // before-post hooks, checks required fields and stores the row, then runs the after-post
-  // hooks. A failing before-post hook or check leaves the data set in its edit state.
+  // before-post hooks, checks required fields, writes the row (StoreRow) and keeps it, then
+  // runs the after-post hooks. Delete runs the before-delete hooks, removes the row
+  // (RemoveRow) and runs the after-delete hooks. A failing hook, check or write leaves the
+  // data set as it was before the call (still editing, or the row still there).
   void Append();
   void Insert();
   void Edit();
@@ -143,6 +150,12 @@ class DataSet {
   const std::vector<Row>& DeletedRows() const { return deleted_; }
   // Forgets the change log: every row becomes unmodified and deleted rows are dropped.
   void AcceptChanges();
+
+ protected:
+  // Where a data set bound to storage writes the edited row (Get reads its new values,
+  // OldValue the stored ones) and removes the current row; in memory there is nothing to do.
+  virtual void StoreRow() {}
+  virtual void RemoveRow() {}
 
  private:
   void CheckActive() const;

@@ -35,10 +35,7 @@ std::string JoinNames(const std::vector<std::string>& names) {
 }  // namespace
 
 TDMTable::TDMTable(db::Connection* connection, std::string name)
-    : connection_(connection), name_(std::move(name)) {
-  DataSet::AddBeforePost([this](DataSet&) { BeforePost(); });
-  DataSet::AddBeforeDelete([this](DataSet&) { BeforeDelete(); });
-}
+    : connection_(connection), name_(std::move(name)) {}
 
 void TDMTable::SetConnection(db::Connection* connection) {
   Close();
@@ -298,11 +295,7 @@ bool TDMTable::FindKeyRange(const std::vector<Value>& values) {
 
 // --- Writing by key -----------------------------------------------------------------------
 
-void TDMTable::BeforePost() {
-  for (const Hook& hook : beforePost_) hook(*this);
-  for (int i = 0; i < FieldCount(); ++i)
-    if (Fields()[static_cast<size_t>(i)].required && Get(i).IsNull())
-      throw RadodError(ec::FieldRequired, {Fields()[static_cast<size_t>(i)].name});
+void TDMTable::StoreRow() {
   if (State() == DataSetState::Insert)
     WriteInsert();
   else
@@ -391,8 +384,7 @@ void TDMTable::WriteUpdate() {
   CheckRowsWritten(query.Execute());
 }
 
-void TDMTable::BeforeDelete() {
-  for (const Hook& hook : beforeDelete_) hook(*this);
+void TDMTable::RemoveRow() {
   RowChange change;
   change.kind = ChangeKind::Delete;
   change.tableName = tableName_;

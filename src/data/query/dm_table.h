@@ -91,14 +91,14 @@ class TDMTable : public DataSet {
   bool FindKeyRange(const std::vector<Value>& values);
   void SetKeyRange(const std::vector<Value>& start, const std::vector<Value>& end);
 
-  // Hooks that run before the row is written to the database (the data set's own before
-  // hooks run after the write); after-post and after-delete hooks run after it as usual.
-  void AddBeforePost(Hook hook) { beforePost_.push_back(std::move(hook)); }
-  void AddBeforeDelete(Hook hook) { beforeDelete_.push_back(std::move(hook)); }
+  // The last row written or removed by key (valid in the after-post and after-delete hooks).
   const RowChange& LastChange() const { return lastChange_; }
 
  protected:
   db::Connection& Connection() const;
+  // Posting and deleting write the row by key.
+  void StoreRow() override;
+  void RemoveRow() override;
   virtual AdaptOptions Adaptation() const { return {}; }
   // Fills the rows at the end of every open: the rows of the filter (a TFilter shows none).
   virtual void OpenRows() { LoadRows(); }
@@ -118,8 +118,6 @@ class TDMTable : public DataSet {
   std::string SqlTableName() const;
   std::pair<std::string, FilterNode> BuildRange(const std::vector<Value>& start,
                                                 const std::vector<Value>& end);
-  void BeforePost();
-  void BeforeDelete();
   void WriteInsert();
   void WriteUpdate();
   std::string KeyWhere(const std::vector<Value>& keyValues, std::vector<Value>& params);
@@ -139,7 +137,6 @@ class TDMTable : public DataSet {
   std::optional<FilterNode> filterNode_;
   bool filtered_ = false;
   bool filterCaseInsensitive_ = false;
-  std::vector<Hook> beforePost_, beforeDelete_;
   RowChange lastChange_;
 };
 
