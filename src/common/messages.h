@@ -96,6 +96,14 @@ inline constexpr Message DataSetEditing{"ecDataSetEditing", "Dataset is in edit 
 inline constexpr Message ListIndexError{"ecListIndexError", "List index out of bounds (%s)"};
 inline constexpr Message PowerNonPositiveBase{"ecPowerNonPositiveBase",
                                               "Cannot raise non positive base to power"};
+// Business-object base and providers
+inline constexpr Message DbNotBound{"ecDbNotBound", "Data set has no database connection"};
+inline constexpr Message ProviderNoDataSet{"ecProviderNoDataSet", "Provider has no data set"};
+inline constexpr Message ProviderNoQuery{"ecProviderNoQuery",
+                                         "TPosPslDataProvider: no query for the lookups"};
+// Settings store
+inline constexpr Message SettingsNotLoaded{"ecSettingsNotLoaded",
+                                           "Process settings are not loaded"};
 }  // namespace ec
 
 }  // namespace radod
