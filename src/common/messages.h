@@ -96,6 +96,26 @@ inline constexpr Message DataSetEditing{"ecDataSetEditing", "Dataset is in edit 
 inline constexpr Message ListIndexError{"ecListIndexError", "List index out of bounds (%s)"};
 inline constexpr Message PowerNonPositiveBase{"ecPowerNonPositiveBase",
                                               "Cannot raise non positive base to power"};
+// Query and table components, the filter language and the record snapshot cache
+inline constexpr Message SQLSetRangeUnknownType{"ecSQLSetRangeUnknownType",
+                                                "SQLSetRange : Unknown field type: %s (%s.%s)"};
+inline constexpr Message TFilterSyntax{"ecTFilterSyntax", "Invalid TFilter syntax :%s"};
+inline constexpr Message TFilterUnknownField{"ecTFilterUnknownField", "Unknown TFilter field : %s"};
+inline constexpr Message TFilterUnknownOperator{"ecTFilterUnknownOperator",
+                                                "Unknown TFilter operator :%s"};
+inline constexpr Message TFilterInvalidLink{"ecTFilterInvalidLink", "Invalid TFilter link :%s"};
+inline constexpr Message CacheCachedRecord{"ecCacheCachedRecord", "Trying to cache cached record"};
+inline constexpr Message CacheNotOpened{"ecCacheNotOpened", "Cannot cache record : DataSet not opened"};
+inline constexpr Message CacheUpdatesNotSupported{"ecCacheUpdatesNotSupported",
+                                                  "Updates in cache not supported"};
+inline constexpr Message FilterExpression{"ecFilterExpression", "Invalid filter expression: %s"};
+inline constexpr Message InvalidSqlName{"ecInvalidSqlName", "'%s' is not a valid table or column name"};
+inline constexpr Message NoConnection{"ecNoConnection",
+                                      "Data set '%s' is not bound to a database connection"};
+inline constexpr Message TableNoKey{"ecTableNoKey",
+                                    "Table %s has no unique index: its rows cannot be written by key"};
+inline constexpr Message RowChangedByKey{
+    "ecRowChangedByKey", "The row of table %s with key %s no longer exists; it was changed or deleted"};
 // Business-object base and providers
 inline constexpr Message DbNotBound{"ecDbNotBound", "Data set has no database connection"};
 inline constexpr Message ProviderNoDataSet{"ecProviderNoDataSet", "Provider has no data set"};
