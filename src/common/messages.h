@@ -124,6 +124,14 @@ inline constexpr Message TableNoKey{"ecTableNoKey",
                                     "Table %s has no unique index: its rows cannot be written by key"};
 inline constexpr Message RowChangedByKey{
     "ecRowChangedByKey", "The row of table %s with key %s no longer exists; it was changed or deleted"};
+// Business-object base and providers
+inline constexpr Message DbNotBound{"ecDbNotBound", "Data set has no database connection"};
+inline constexpr Message ProviderNoDataSet{"ecProviderNoDataSet", "Provider has no data set"};
+inline constexpr Message ProviderNoQuery{"ecProviderNoQuery",
+                                         "TPosPslDataProvider: no query for the lookups"};
+// Settings store
+inline constexpr Message SettingsNotLoaded{"ecSettingsNotLoaded",
+                                           "Process settings are not loaded"};
 }  // namespace ec
 
 }  // namespace radod
