@@ -18,6 +18,7 @@
 #include "host/service_control.h"
 #include "host/startup_log.h"
 #include "security/password_hash.h"
+#include "settings/process_settings.h"
 #include "services/branch/branch_service.h"
 #include "soap/http_listener.h"
 #include "soap/soap_dispatcher.h"
@@ -52,11 +53,16 @@ struct Pool {
                 host::ExecutableDir()) {
     data::pool::SetPoolManager(&manager);
   }
-  ~Pool() { data::pool::SetPoolManager(nullptr); }
-  // Opens the first item; a new, empty database gets the schema and its bootstrap rows there.
+  ~Pool() {
+    data::pool::SetPoolManager(nullptr);
+    settings::ClearProcessSettings();
+  }
+  // Opens the first item; a new, empty database gets the schema and its bootstrap rows there,
+  // then the process-wide settings are loaded through it.
   void Start() {
     manager.Initialize([](data::pool::TDM& first) {
       if (!data::schema::HasSchema(first.dbKiv())) data::schema::EnsureSchema(first.dbKiv(), InstallOptions());
+      settings::LoadProcessSettings(first);
     });
   }
 
