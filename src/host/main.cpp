@@ -20,6 +20,7 @@
 #include "security/password_hash.h"
 #include "settings/process_settings.h"
 #include "services/branch/branch_service.h"
+#include "services/headoffice/headoffice_service.h"
 #include "soap/http_listener.h"
 #include "soap/soap_dispatcher.h"
 
@@ -93,6 +94,7 @@ struct Server {
     static const soap::ServiceRegistry registry = [] {
       soap::ServiceRegistry r;
       services::branch::RegisterBranchService(r);
+      services::headoffice::RegisterHeadOfficeService(r);
       return r;
     }();
     return registry;

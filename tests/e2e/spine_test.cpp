@@ -110,10 +110,14 @@ TEST_F(RunningServer, AnswersUnknownInterfacesOperationsAndUnbuiltOperationsWith
   EXPECT_EQ(unknownOp.status, 500);
   EXPECT_NE(FaultString(unknownOp.body).find("Nothing"), std::string::npos);
 
-  const HttpResponse unbuilt = Soap(server.Port(), kHeadOfficeNs + "#UnlockOrder",
-                                    SoapEnvelope(kHeadOfficeNs, "UnlockOrder", {{"AIdNetPaket", "1"}}));
-  EXPECT_EQ(unbuilt.status, 500);
-  EXPECT_NE(FaultString(unbuilt.body).find("not implemented"), std::string::npos);
+  // A session-checked operation without the cookie header is refused before anything else.
+  const HttpResponse noSession = Soap(server.Port(), kHeadOfficeNs + "#GetOrders",
+                                      SoapEnvelope(kHeadOfficeNs, "GetOrders", {{"AXMLDPRequest", ""}}));
+  EXPECT_EQ(noSession.status, 500);
+  EXPECT_EQ(FaultString(noSession.body), "Potrebna je ponovna prijava !");
+  EXPECT_NE(noSession.body.find("<faultcode>SOAP-ENV:</faultcode>"), std::string::npos);
+  EXPECT_NE(noSession.body.find("<detail><NS1:ESessionSecurityException xmlns:NS1=\"urn:UESessionSecurityException\""),
+            std::string::npos);
   for (const auto& entry : std::filesystem::directory_iterator(server.Folder()))  // faults are not web errors
     EXPECT_NE(entry.path().filename().string().rfind("radod_log_", 0), 0u);
 }

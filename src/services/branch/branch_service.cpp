@@ -1,13 +1,79 @@
-// Operations of the branch-office service.
+// The branch-office service: every operation of IKIVPoslovalnica in its call frame. The
+// operations whose business objects are not built yet run the frame (with the session check)
+// and answer "not implemented".
 #include "services/branch/branch_service.h"
 
 #include "host/version.h"
+#include "services/branch/small_operations.h"
+#include "services/common/desktop_call.h"
+#include "settings/iniset_bodm.h"
+#include "settings/process_settings.h"
 
 namespace radod::services::branch {
+namespace {
+
+const ServiceLog& BranchLog() { return ServiceLog::Branch(); }
+const DesktopService kBranch{"IKIVPoslovalnica", "VODARozivadudude", &BranchLog};
+
+// Operations that need a session; all those that change data are among them.
+constexpr const char* kSessionOperations[] = {
+    "ChangePassword", "GetOrders", "GetOrderAccount", "GetClients", "GetStocks", "GetAccounts",
+    "GetOrderTransactions", "ChangeOrderStatus", "DeleteOrder", "GetOrderPoo", "DeleteOrderPoo",
+    "GetOrderRcn", "SaveOrderRcn", "DeleteOrderRcn", "GetOsbSif", "SaveOsbSif", "GetOrderAddress",
+    "GetRevision", "GetDepositorySaldo", "GetTransaction", "SaveTransaction", "DeleteTransaction",
+    "StornoTransaction", "GetTransactionRealization", "GetPrintdata", "GetOsbDetail",
+    "SaveOsbDetail", "SavePogDetail", "GetProfil", "GetProfilCalc", "GetProfilCalc2Splosno",
+    "GetProfilCalc2UstrezneSkupine", "SaveProfil", "GetUstreznost", "GetThirdRight", "GetExAnte",
+    "Login", "Logout"};
+
+}  // namespace
 
 void RegisterBranchService(soap::ServiceRegistry& registry) {
+  for (const char* operation : kSessionOperations) {
+    const std::string name = operation;
+    const std::string logName = name == "Login" ? "LogIn" : name == "Logout" ? "LogOut" : name;
+    RegisterDesktopOperation(registry, kBranch, name, name != "Login", {}, logName);
+  }
+
   registry.Register("IKIVPoslovalnica", "GetVersion",
                     [](soap::SoapCall& call) { call.SetResult(host::FileVersion()); });
+
+  registry.Register("IKIVPoslovalnica", "GetVprasalnikOpozorilo", [](soap::SoapCall& call) {
+    const StartEndLog frame(BranchLog(), "VODARozivadudude.GetVprasalnikOpozorilo");
+    call.SetResult(settings::IniSet().VprasalnikOpozorilo_36841);
+  });
+
+  RegisterDesktopOperation(
+      registry, kBranch, "GetNoviObrasci", true,
+      [](DesktopCall& frame, soap::SoapCall& call) {
+        settings::TINISETBODM iniSet(&frame.DM());
+        call.SetResult(iniSet.PoslovalniceNoviObrasci());
+      },
+      "GetNoviObrazci");
+
+  RegisterDesktopOperation(registry, kBranch, "GetAmundi", true, [](DesktopCall& frame, soap::SoapCall& call) {
+    call.SetResult(GetAmundi(frame.DM(), call.Int("ASfVp")));
+  });
+
+  RegisterDesktopOperation(registry, kBranch, "GetObvestilo", false, [](DesktopCall& frame, soap::SoapCall& call) {
+    call.SetResult(GetObvestilo(frame.DM(), call.String("ASif")));
+  });
+
+  RegisterDesktopOperation(registry, kBranch, "GetSQL", true, [](DesktopCall& frame, soap::SoapCall& call) {
+    call.SetOut("AXMLMPDPRESPONSE", GetSQL(frame.DM(), call.String("AXMLDPREQUEST")));
+  });
+
+  // Its log lines carry the security id, and the END line the result (normal exit only).
+  registry.Register("IKIVPoslovalnica", "GetFundType", [](soap::SoapCall& call) {
+    const ServiceLog& log = BranchLog();
+    const std::string sfVp = std::to_string(call.Int("ASfVp"));
+    log.Write("VODARozivadudude.GetFundType: START, SfVp = " + sfVp);
+    {
+      DesktopCall frame(log, "VODARozivadudude.GetFundType", call, true, false);
+      call.SetOut("AXMLDPRESPONSE", GetFundType(frame.DM(), call.Int("ASfVp")));
+    }
+    log.Write("VODARozivadudude.GetFundType: END, SfVp = " + sfVp + ", Result = " + call.String("AXMLDPRESPONSE"));
+  });
 }
 
 }  // namespace radod::services::branch

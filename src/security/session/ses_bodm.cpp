@@ -1,0 +1,80 @@
+// Session rows: lookup, sliding expiry, context loading and removal.
+#include "security/session/ses_bodm.h"
+
+#include "common/clock.h"
+#include "common/errors.h"
+#include "host/boot_settings.h"
+#include "security/users/business_kinds.h"
+
+namespace radod::security {
+namespace {
+
+void Bind(data::query::TFilter& table, data::pool::TDM* dm) {
+  table.SetConnection(dm != nullptr ? &dm->dbKiv() : nullptr);
+  table.SetTableName("SES");
+}
+
+}  // namespace
+
+TSESBODM::TSESBODM() : TBODM() { Bind(tSES_, DM()); }
+
+TSESBODM::TSESBODM(data::pool::TDM* dm) : TBODM(dm) { Bind(tSES_, DM()); }
+
+void TSESBODM::Refuse() { throw ESessionSecurityException(ec::SessionExpired); }
+
+bool TSESBODM::IsValid(const data::Value& tid) const {
+  if (tid.IsNull()) return false;
+  const int64_t idleMs = Clock::Now().Milliseconds() - tid.AsDateTime().Milliseconds();
+  return idleMs <= int64_t{host::BootSettings::Instance().SessionTimeout()} * 60000;
+}
+
+bool TSESBODM::FindSession(std::string_view sid, bool checkTimeout) {
+  if (tSES_.IndexFieldNames() != "SID") tSES_.SetIndexFieldNames("SID");
+  tSES_.OpenFiltered();
+  if (!tSES_.FindKeyRange({data::Value(sid)})) return false;
+  return !checkTimeout || IsValid(tSES_.Get("TID"));
+}
+
+bool TSESBODM::FindExpiredUserSession(std::string_view user) {
+  if (tSES_.IndexFieldNames() != "USR") tSES_.SetIndexFieldNames("USR");
+  tSES_.OpenFiltered();
+  if (!tSES_.FindKeyRange({data::Value(user)})) return false;
+  for (tSES_.First(); !tSES_.Eof(); tSES_.Next())
+    if (!IsValid(tSES_.Get("TID"))) return true;
+  return false;
+}
+
+void TSESBODM::CheckSession(std::string_view sid) {
+  if (sid.empty() || !FindSession(sid, true)) Refuse();
+  tSES_.Edit();
+  tSES_.Set("TID", Clock::Now());
+  tSES_.Post();
+  tSES_.Close();
+  LoadSessionContext(sid);
+}
+
+void TSESBODM::LoadSessionContext(std::string_view sid) {
+  if (!FindSession(sid, true)) Refuse();
+  data::pool::TDM& dm = *DM();
+  dm.SID = tSES_.Get("SID").AsString();
+  dm.Usr = tSES_.Get("USR").AsString();
+  dm.SfApp = tSES_.Get("SFAPP").IsNull() ? std::string() : tSES_.Get("SFAPP").AsString();
+  tSES_.Close();
+  data::db::Query user(dm.dbKiv(), "SELECT SfOrg FROM USR WHERE Usr = :USR");
+  user.Set("USR", dm.Usr);
+  user.Open();
+  if (user.Next()) {
+    const data::Value sfOrg = user.Get(size_t{0});
+    dm.SfOrg = sfOrg.IsNull() ? 0 : sfOrg.AsInt();
+    user.Close();
+    dm.PoslDjv = GetBusinessKinds(dm.dbKiv(), dm.Usr);
+  }
+}
+
+void TSESBODM::DeleteSession(std::string_view sid) {
+  if (sid.empty() || !FindSession(sid, true)) Refuse();
+  tSES_.Delete();
+  tSES_.Close();
+}
+
+}  // namespace radod::security
