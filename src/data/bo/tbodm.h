@@ -55,13 +55,12 @@ class TBODM {
 
  private:
   void ReleaseItem() noexcept;
+  void AddBinding(std::function<void(db::Connection*)> bind);
 
   pool::TPoolManager* pool_ = nullptr;
   pool::TDM* item_ = nullptr;  // the pool item taken by the pooled constructor
   pool::TDM* dm_ = nullptr;
   bool calcEnabled_ = false;
-  void AddBinding(std::function<void(db::Connection*)> bind);
-
   std::vector<std::function<void(db::Connection*)>> bindings_;
   TDataSetProvider dspExport_;
   TClientDataSet cdsExport_{"dspExport"};
