@@ -125,7 +125,6 @@ inline constexpr Message TableNoKey{"ecTableNoKey",
 inline constexpr Message RowChangedByKey{
     "ecRowChangedByKey", "The row of table %s with key %s no longer exists; it was changed or deleted"};
 // Business-object base and providers
-inline constexpr Message DbNotBound{"ecDbNotBound", "Data set has no database connection"};
 inline constexpr Message ProviderNoDataSet{"ecProviderNoDataSet", "Provider has no data set"};
 inline constexpr Message ProviderNoQuery{"ecProviderNoQuery",
                                          "TPosPslDataProvider: no query for the lookups"};

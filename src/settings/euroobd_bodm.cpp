@@ -9,7 +9,8 @@ constexpr const char* kEuroObd =
 
 }  // namespace
 
-TEUROOBDBODM::TEUROOBDBODM(data::pool::TDM* dm) : TBODM(dm), qEuroObd_(kEuroObd) {
+TEUROOBDBODM::TEUROOBDBODM(data::pool::TDM* dm) : TBODM(dm) {
+  qEuroObd_.SetSQL(kEuroObd);
   RegisterDataSet(qEuroObd_);
 }
 
@@ -18,9 +19,9 @@ TEuroChangeover TEUROOBDBODM::Load() {
   qEuroObd_.SetParam("OZNAKA", "ES");
   qEuroObd_.Open();
   if (!qEuroObd_.IsEmpty()) {
-    euro.DanOd = qEuroObd_.FieldValue("DANOD").AsDateTime();
-    euro.SfVltFrom = qEuroObd_.FieldValue("SFVLTFROM").AsString();
-    euro.TcjVltFaktor = qEuroObd_.FieldValue("TCJVLTFAKTOR").AsInt();
+    euro.DanOd = qEuroObd_.Get("DANOD").AsDateTime();
+    euro.SfVltFrom = qEuroObd_.Get("SFVLTFROM").AsString();
+    euro.TcjVltFaktor = qEuroObd_.Get("TCJVLTFAKTOR").AsInt();
   }
   qEuroObd_.Close();
   return euro;

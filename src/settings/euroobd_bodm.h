@@ -1,8 +1,8 @@
 // TEUROOBDBODM: reads the euro changeover parameters from the EUROOBD row "ES".
 #pragma once
 
-#include "data/bo/bo_query.h"
 #include "data/bo/tbodm.h"
+#include "data/query/uni_query.h"
 #include "settings/euro_changeover.h"
 
 namespace radod::settings {
@@ -14,7 +14,7 @@ class TEUROOBDBODM : public data::bo::TBODM {
   TEuroChangeover Load();
 
  private:
-  data::bo::BoQuery qEuroObd_;
+  data::query::TFQuery qEuroObd_;
 };
 
 }  // namespace radod::settings

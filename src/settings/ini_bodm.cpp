@@ -7,13 +7,6 @@ namespace {
 using data::FieldDef;
 using data::FieldType;
 
-constexpr const char* kIni =
-    "SELECT IDINI, ImportDir, ExportDir, InstallDir, IdPogBrz, IdPogBrzPkt, IdPogPsrG, "
-    "IdPogUprPrvG, Import852, IdFmtRazp, IdFmtPosli, TipBaze, SfDogStoMinus, SfDogStoPlus, "
-    "MinGsl, SprGslDni, MINUSRLEN, SfBnt, SfVlnF, SfVlnP, SFORG, SfBntTT, SfBntPriv, "
-    "SfBntTTPriv, SfBntLezTT, SfBntLezTTPriv, GSLCASESENS, USRCASESENS, OSBDOKSTDNI FROM INI "
-    "WHERE IDINI = :IDINI";
-
 FieldDef Field(const char* name, FieldType type, int size = 0) {
   FieldDef def;
   def.name = name;
@@ -59,25 +52,21 @@ std::vector<FieldDef> IniFields() {
 
 }  // namespace
 
-TINIBODM::TINIBODM(data::pool::TDM* dm) : TBODM(dm), tINI_(kIni) {
-  tINI_.DeclareFields(IniFields());
+TINIBODM::TINIBODM(data::pool::TDM* dm) : TBODM(dm) {
+  tINI_.SetTableName("INI");
+  tINI_.SetIndexFieldNames("IDINI");
+  tINI_.SetFields(IniFields());
   RegisterDataSet(tINI_);
 }
 
 bool TINIBODM::Locate(int64_t idIni) {
-  tINI_.SetParam("IDINI", idIni);
-  tINI_.Open();
-  return !tINI_.IsEmpty();
+  if (!tINI_.Active()) tINI_.Open();
+  return tINI_.FindKeyRange({data::Value(idIni)});
 }
 
 std::string TINIBODM::Export() {
-  if (tINI_.Active()) {
-    ExportQuery(tINI_.Rows(), -1);
-  } else {
-    data::DataSet none(IniFields());
-    none.Open();
-    ExportQuery(none, -1);
-  }
+  if (!tINI_.Active()) tINI_.Open();  // shows no row until a lookup
+  ExportQuery(tINI_, -1);
   return cdsExport().XMLData();
 }
 

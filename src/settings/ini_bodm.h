@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "data/bo/bo_query.h"
 #include "data/bo/tbodm.h"
+#include "data/query/filter_table.h"
 
 namespace radod::settings {
 
@@ -17,10 +17,10 @@ class TINIBODM : public data::bo::TBODM {
   bool Locate(int64_t idIni);
   // The selected row (none before Locate, or when it found nothing) as a data packet.
   std::string Export();
-  data::bo::BoQuery& tINI() { return tINI_; }
+  data::query::TFilter& tINI() { return tINI_; }
 
  private:
-  data::bo::BoQuery tINI_;
+  data::query::TFilter tINI_;
 };
 
 }  // namespace radod::settings

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "common/text.h"
-#include "data/bo/bo_query.h"
+#include "data/query/uni_query.h"
 
 namespace radod::settings {
 namespace {
@@ -23,13 +23,12 @@ struct CaseInsensitiveLess {
 // The typed reads of the loading.
 class Reader {
  public:
-  explicit Reader(data::pool::TDM& dm) {
-    allRows_.Bind(&dm);
-    oneKey_.Bind(&dm);
+  explicit Reader(data::pool::TDM& dm) : allRows_(&dm.dbKiv()), oneKey_(&dm.dbKiv()) {
+    allRows_.SetSQL(kAllRows);
+    oneKey_.SetSQL(kOneKey);
     allRows_.Open();
     for (; !allRows_.Eof(); allRows_.Next())  // the first row of a key wins
-      lookup_.emplace(allRows_.FieldValue("KLJUC").AsString(),
-                      allRows_.FieldValue("VREDNOST").AsString());
+      lookup_.emplace(allRows_.Get("KLJUC").AsString(), allRows_.Get("VREDNOST").AsString());
     allRows_.Close();
   }
 
@@ -53,13 +52,13 @@ class Reader {
     oneKey_.SetParam("Kljuc", key);
     oneKey_.Open();
     std::optional<std::string> value;
-    if (!oneKey_.IsEmpty()) value = oneKey_.FieldValue("VREDNOST").AsString();
+    if (!oneKey_.IsEmpty()) value = oneKey_.Get("VREDNOST").AsString();
     oneKey_.Close();
     return value;
   }
 
-  data::bo::BoQuery allRows_{kAllRows};
-  data::bo::BoQuery oneKey_{kOneKey};
+  data::query::TFQuery allRows_;
+  data::query::TFQuery oneKey_;
   std::map<std::string, std::string, CaseInsensitiveLess> lookup_;
 };
 

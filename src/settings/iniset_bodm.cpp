@@ -6,24 +6,22 @@
 namespace radod::settings {
 namespace {
 
-constexpr const char* kKey = "SELECT KLJUC, VREDNOST FROM INISET WHERE KLJUC = :KLJUC";
-constexpr const char* kIni =
-    "SELECT IDINI, GSLCASESENS, USRCASESENS, OSBDOKSTDNI FROM INI WHERE IDINI=1";
+constexpr const char* kIniFilter = "IDINI=1";
 
 }  // namespace
 
-TINISETBODM::TINISETBODM(data::pool::TDM* dm) : TBODM(dm), tINISET_(kKey), tINI_(kIni) {
+TINISETBODM::TINISETBODM(data::pool::TDM* dm) : TBODM(dm) {
+  tINISET_.SetTableName("INISET");
+  tINISET_.SetIndexFieldNames("KLJUC");
+  tINI_.SetTableName("INI");
   RegisterDataSet(tINISET_);
   RegisterDataSet(tINI_);
 }
 
 std::optional<std::string> TINISETBODM::ReadKey(std::string_view key) {
-  tINISET_.SetParam("KLJUC", key);
-  tINISET_.Open();
-  std::optional<std::string> value;
-  if (!tINISET_.IsEmpty()) value = tINISET_.FieldValue("VREDNOST").AsString();
-  tINISET_.Close();
-  return value;
+  if (!tINISET_.Active()) tINISET_.Open();
+  if (!tINISET_.FindKeyRange({data::Value(key)})) return std::nullopt;
+  return tINISET_.Get("VREDNOST").AsString();
 }
 
 int64_t TINISETBODM::ReadInteger(std::string_view key) {
@@ -37,11 +35,15 @@ std::string TINISETBODM::TextOrN(std::string_view key) {
 }
 
 data::Value TINISETBODM::IniColumn(std::string_view column) {
-  tINI_.Open();
-  data::Value value;
-  if (!tINI_.IsEmpty()) value = tINI_.FieldValue(column);
-  tINI_.Close();
-  return value;
+  if (!tINI_.Active()) tINI_.Open();
+  if (tINI_.Filter() != kIniFilter) {
+    tINI_.SetFilter(kIniFilter);
+    tINI_.SetFiltered(true);
+  } else {
+    tINI_.Refresh();  // read live, as the INISET keys are
+  }
+  if (tINI_.IsEmpty()) return {};
+  return tINI_.Get(column);
 }
 
 bool TINISETBODM::GSLCASESENS() { return IniColumn("GSLCASESENS").AsString() == "D"; }

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "data/bo/bo_query.h"
 #include "data/bo/tbodm.h"
+#include "data/query/filter_table.h"
 
 namespace radod::settings {
 
@@ -69,8 +69,8 @@ class TINISETBODM : public data::bo::TBODM {
   // The INI column of the row IDINI = 1; null without the row.
   data::Value IniColumn(std::string_view column);
 
-  data::bo::BoQuery tINISET_;
-  data::bo::BoQuery tINI_;
+  data::query::TFilter tINISET_;
+  data::query::TFilter tINI_;
 };
 
 }  // namespace radod::settings

@@ -3,8 +3,8 @@
 #include "data/bo/pos_psl_data_provider.h"
 
 #include "common/errors.h"
-#include "data/bo/bo_query.h"
 #include "data/bo/pos_query_provider.h"
+#include "data/query/uni_query.h"
 #include "settings/process_settings.h"
 
 namespace radod::data::bo {
@@ -29,23 +29,23 @@ const DateTime kInvertedRatesFrom = DateTime::FromDate(2007, 1, 1);
 
 // Runs the query with its text and parameters set, reads through read and closes it.
 template <typename Read>
-auto RunAndClose(BoQuery& query, Read read) {
+auto RunAndClose(query::TFQuery& lent, Read read) {
   struct CloseGuard {
-    BoQuery& q;
+    query::TFQuery& q;
     ~CloseGuard() { q.Close(); }
-  } closeGuard{query};
-  query.Open();
-  return read(query);
+  } closeGuard{lent};
+  lent.Open();
+  return read(lent);
 }
 
 }  // namespace
 
-void TPosPslDataProvider::Init(const PslTradeData& data, BoQuery* query) {
+void TPosPslDataProvider::Init(const PslTradeData& data, query::TFQuery* lent) {
   data_ = data;
-  query_ = query;
+  query_ = lent;
 }
 
-BoQuery& TPosPslDataProvider::LentQuery() const {
+query::TFQuery& TPosPslDataProvider::LentQuery() const {
   if (!query_) throw RadodError(ec::ProviderNoQuery);
   return *query_;
 }
@@ -62,40 +62,39 @@ double TPosPslDataProvider::ConvertRate(DateTime date, double rate) {
 double TPosPslDataProvider::CurrencyRate(const std::string& sfVln, const std::string& sfVlt,
                                          DateTime date) {
   if (sfVlt == "E") return 1;
-  BoQuery& query = LentQuery();
-  query.SetSQL(kCurrencyRate);
-  query.SetParam("SFVLN", sfVln).SetParam("SFVLT", sfVlt).SetParam("DAN", date);
-  return RunAndClose(query, [](BoQuery& q) -> double {
+  query::TFQuery& lent = LentQuery();
+  lent.SetSQL(kCurrencyRate);
+  lent.SetParam("SFVLN", sfVln).SetParam("SFVLT", sfVlt).SetParam("DAN", date);
+  return RunAndClose(lent, [](query::TFQuery& q) -> double {
     if (q.IsEmpty()) return 0;
-    const double stv = q.FieldValue("STV").AsFloat();
+    const double stv = q.Get("STV").AsFloat();
     if (stv == 0) return 0;
-    return q.FieldValue("TCJ").AsFloat() / stv;
+    return q.Get("TCJ").AsFloat() / stv;
   });
 }
 
 bool TPosPslDataProvider::MarketSegment(int64_t sfTrg, int64_t sfVp, DateTime date,
                                         std::string& segment) {
   segment.clear();
-  BoQuery& query = LentQuery();
-  query.SetSQL(kListedDay);
-  query.SetParam("SfTrg", sfTrg).SetParam("SfVp", sfVp).SetParam("Dan", date);
-  const DateTime day = RunAndClose(query, [](BoQuery& q) {
-    return q.IsEmpty() ? ZeroDate() : q.FieldValue("DAN").AsDateTime();
-  });
+  query::TFQuery& lent = LentQuery();
+  lent.SetSQL(kListedDay);
+  lent.SetParam("SfTrg", sfTrg).SetParam("SfVp", sfVp).SetParam("Dan", date);
+  const DateTime day = RunAndClose(
+      lent, [](query::TFQuery& q) { return q.IsEmpty() ? ZeroDate() : q.Get("DAN").AsDateTime(); });
   if (!(day > ZeroDate())) return false;
   if (sfTrg == 0) {
-    query.SetSQL(kFirstMarket);
-    query.SetParam("SfVp", sfVp).SetParam("Dan", date);
-    sfTrg = RunAndClose(query, [](BoQuery& q) -> int64_t {
-      return q.IsEmpty() ? 0 : q.FieldValue("SFTRG").AsInt();
+    lent.SetSQL(kFirstMarket);
+    lent.SetParam("SfVp", sfVp).SetParam("Dan", date);
+    sfTrg = RunAndClose(lent, [](query::TFQuery& q) -> int64_t {
+      return q.IsEmpty() ? 0 : q.Get("SFTRG").AsInt();
     });
     if (sfTrg == 0) return false;
   }
-  query.SetSQL(kSegment);
-  query.SetParam("SfTrg", sfTrg).SetParam("SfVp", sfVp).SetParam("Dan", day);
-  return RunAndClose(query, [&segment](BoQuery& q) {
+  lent.SetSQL(kSegment);
+  lent.SetParam("SfTrg", sfTrg).SetParam("SfVp", sfVp).SetParam("Dan", day);
+  return RunAndClose(lent, [&segment](query::TFQuery& q) {
     if (q.IsEmpty()) return false;
-    segment = q.FieldValue("SFSGT").AsString();
+    segment = q.Get("SFSGT").AsString();
     return true;
   });
 }

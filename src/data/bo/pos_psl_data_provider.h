@@ -26,7 +26,7 @@ class TPosPslDataProvider : public TPslDataProvider {
   TPosPslDataProvider() = default;
   // Sets every stored value and the query for the lookups of slots 12 and 13 (not owned; it
   // must outlive the provider's use).
-  void Init(const PslTradeData& data, BoQuery* query);
+  void Init(const PslTradeData& data, query::TFQuery* lent);
 
   bool NoTrade() override { return false; }
   DateTime Dan() override { return data_.dan; }
@@ -49,10 +49,10 @@ class TPosPslDataProvider : public TPslDataProvider {
   int64_t IdPogCompare() override { return data_.idPogCompare; }
 
  private:
-  BoQuery& LentQuery() const;
+  query::TFQuery& LentQuery() const;
 
   PslTradeData data_;
-  BoQuery* query_ = nullptr;
+  query::TFQuery* query_ = nullptr;
 };
 
 }  // namespace radod::data::bo

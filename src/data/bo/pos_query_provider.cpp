@@ -2,7 +2,7 @@
 #include "data/bo/pos_query_provider.h"
 
 #include "common/errors.h"
-#include "data/bo/bo_query.h"
+#include "data/query/uni_query.h"
 
 namespace radod::data::bo {
 
@@ -13,10 +13,8 @@ std::string WarningText(const Message& code, std::initializer_list<std::string_v
 TPosQueryProvider::TPosQueryProvider(pool::TDM& dm, NewIdFunction newId)
     : dm_(dm), newId_(std::move(newId)) {}
 
-std::unique_ptr<BoQuery> TPosQueryProvider::NewQuery() {
-  auto query = std::make_unique<BoQuery>();
-  query->Bind(&dm_);
-  return query;
+std::unique_ptr<query::TFQuery> TPosQueryProvider::NewQuery() {
+  return std::make_unique<query::TFQuery>(&dm_.dbKiv());
 }
 
 std::string TPosQueryProvider::Warning(const Message& code,

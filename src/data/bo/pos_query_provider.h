@@ -11,7 +11,7 @@ class TPosQueryProvider : public TQueryProvider {
   // newId is the identifier generator on dm; without one NewId raises ecNotImplemented.
   explicit TPosQueryProvider(pool::TDM& dm, NewIdFunction newId = {});
 
-  std::unique_ptr<BoQuery> NewQuery() override;
+  std::unique_ptr<query::TFQuery> NewQuery() override;
   std::string Warning(const Message& code, std::initializer_list<std::string_view> args) override;
   int64_t NewId(const std::string& name) override;
 

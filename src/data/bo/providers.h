@@ -12,9 +12,11 @@
 #include "common/date_time.h"
 #include "common/messages.h"
 
-namespace radod::data::bo {
+namespace radod::data::query {
+class TFQuery;
+}
 
-class BoQuery;
+namespace radod::data::bo {
 
 // A client's MiFID rating and its validity as the bank holds them.
 struct MifidRating {
@@ -40,7 +42,7 @@ class TQueryProvider {
  public:
   virtual ~TQueryProvider() = default;
   // A new query bound to the call's connection module; the caller owns it.
-  virtual std::unique_ptr<BoQuery> NewQuery() = 0;
+  virtual std::unique_ptr<query::TFQuery> NewQuery() = 0;
   // The text of the message with its arguments, for the caller to raise.
   virtual std::string Warning(const Message& code,
                               std::initializer_list<std::string_view> args) = 0;

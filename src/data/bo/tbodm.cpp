@@ -2,8 +2,6 @@
 // set binding and export.
 #include "data/bo/tbodm.h"
 
-#include "data/bo/bo_query.h"
-
 namespace radod::data::bo {
 
 TBODM::TBODM() : TBODM(pool::PoolManager()) {}
@@ -39,12 +37,20 @@ void TBODM::ReleaseItem() noexcept {
 
 void TBODM::SetDM(pool::TDM* dm) {
   dm_ = dm;
-  for (TDBDataSet* dataSet : dataSets_) dataSet->Bind(dm);
+  for (const auto& bind : bindings_) bind(dm ? &dm->dbKiv() : nullptr);
 }
 
-void TBODM::RegisterDataSet(TDBDataSet& dataSet) {
-  dataSets_.push_back(&dataSet);
-  dataSet.Bind(dm_);
+void TBODM::RegisterDataSet(query::TUniQuery& dataSet) {
+  AddBinding([&dataSet](db::Connection* connection) { dataSet.SetConnection(connection); });
+}
+
+void TBODM::RegisterDataSet(query::TDMTable& dataSet) {
+  AddBinding([&dataSet](db::Connection* connection) { dataSet.SetConnection(connection); });
+}
+
+void TBODM::AddBinding(std::function<void(db::Connection*)> bind) {
+  bind(dm_ ? &dm_->dbKiv() : nullptr);
+  bindings_.push_back(std::move(bind));
 }
 
 void TBODM::ExportQuery(const DataSet& source, int64_t recordCount) {
@@ -53,15 +59,15 @@ void TBODM::ExportQuery(const DataSet& source, int64_t recordCount) {
   cdsExport_.LoadFrom(dspExport_);
 }
 
-std::string ExportByConvention(BoQuery& query, TDataSetProvider& provider, TClientDataSet& cds,
-                               bool emptyWhenNoRow) {
+std::string ExportByConvention(query::TUniQuery& source, TDataSetProvider& provider,
+                               TClientDataSet& cds, bool emptyWhenNoRow) {
   struct CloseGuard {
-    BoQuery& q;
+    query::TUniQuery& q;
     ~CloseGuard() { q.Close(); }
-  } closeGuard{query};
-  query.Open();
-  if (emptyWhenNoRow && query.IsEmpty()) return {};
-  provider.SetDataSet(&query.Rows());
+  } closeGuard{source};
+  source.Open();
+  if (emptyWhenNoRow && source.IsEmpty()) return {};
+  provider.SetDataSet(&source);
   cds.PacketRecords = -1;
   cds.LoadFrom(provider);
   return cds.XMLData();

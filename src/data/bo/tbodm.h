@@ -4,16 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "data/bo/client_data_set.h"
-#include "data/bo/db_data_set.h"
 #include "data/pool/pool_manager.h"
 #include "data/pool/tdm.h"
+#include "data/query/dm_table.h"
+#include "data/query/uni_query.h"
 
 namespace radod::data::bo {
-
-class BoQuery;
 
 class TBODM {
  public:
@@ -34,7 +34,8 @@ class TBODM {
   pool::TDM* DM() const { return dm_; }
   bool FromPool() const { return pool_ != nullptr; }
 
-  // Remembers dm and binds every registered database data set to it (or unbinds them all).
+  // Remembers dm and binds every registered database data set to its connection (or, without
+  // one, leaves them all without a connection).
   void SetDM(pool::TDM* dm);
 
   // Makes source the data set of dspExport, sets the packet record count of cdsExport (-1:
@@ -47,18 +48,20 @@ class TBODM {
   void DisableCalc() { calcEnabled_ = false; }
   bool CalcEnabled() const { return calcEnabled_; }
 
-  // Database data sets of the module, bound now and at every SetDM. A data set stays
-  // registered for the module's life, so it must live as long as the module (a member).
-  void RegisterDataSet(TDBDataSet& dataSet);
+  // Database data sets of the module (queries, tables), bound now and at every SetDM. A data
+  // set stays registered for the module's life, so it must live as long as the module.
+  void RegisterDataSet(query::TUniQuery& dataSet);
+  void RegisterDataSet(query::TDMTable& dataSet);
 
  private:
   void ReleaseItem() noexcept;
+  void AddBinding(std::function<void(db::Connection*)> bind);
 
   pool::TPoolManager* pool_ = nullptr;
   pool::TDM* item_ = nullptr;  // the pool item taken by the pooled constructor
   pool::TDM* dm_ = nullptr;
   bool calcEnabled_ = false;
-  std::vector<TDBDataSet*> dataSets_;
+  std::vector<std::function<void(db::Connection*)>> bindings_;
   TDataSetProvider dspExport_;
   TClientDataSet cdsExport_{"dspExport"};
 };
@@ -67,7 +70,7 @@ class TBODM {
 // empty text when it has no row and emptyWhenNoRow is set, otherwise loads all its rows
 // through the provider into the in-memory data set and answers the packet text. The query
 // is closed in all cases.
-std::string ExportByConvention(BoQuery& query, TDataSetProvider& provider, TClientDataSet& cds,
-                               bool emptyWhenNoRow);
+std::string ExportByConvention(query::TUniQuery& source, TDataSetProvider& provider,
+                               TClientDataSet& cds, bool emptyWhenNoRow);
 
 }  // namespace radod::data::bo

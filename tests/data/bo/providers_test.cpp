@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "common/errors.h"
-#include "data/bo/bo_query.h"
 #include "data/bo/pos_id_provider.h"
 #include "data/bo/pos_psl_data_provider.h"
 #include "data/bo/pos_query_provider.h"
 #include "data/bo/test_tables.h"
+#include "data/query/uni_query.h"
 #include "settings/process_settings.h"
 
 namespace radod::data::bo {
@@ -34,7 +34,7 @@ class PslLookupTest : public DbTest {
     if (IsSkipped()) return;
     testing::CreateTables(Db(), {"VLN", "KTC"});
     dm_ = std::make_unique<pool::TDM>(Database().Connect());
-    query_.Bind(dm_.get());
+    query_.SetConnection(&dm_->dbKiv());
     provider_.Init(PslTradeData{}, &query_);
   }
   void Rate(const char* vln, const char* vlt, DateTime dan, double tcj, double stv) {
@@ -48,7 +48,7 @@ class PslLookupTest : public DbTest {
   }
 
   std::unique_ptr<pool::TDM> dm_;
-  BoQuery query_;
+  query::TFQuery query_;
   TPosPslDataProvider provider_;
 };
 
@@ -109,13 +109,12 @@ TEST_P(PslLookupTest, MarketSegmentOfASecurityOnAMarketAndDay) {
 
 TEST_P(PslLookupTest, QueryProviderGivesQueriesOnTheCallsConnection) {
   TPosQueryProvider provider(*dm_);
-  std::unique_ptr<BoQuery> query = provider.NewQuery();
-  EXPECT_EQ(query->SessionName(), dm_->SessionName());
-  EXPECT_EQ(query->DatabaseName(), dm_->dbKiv().AliasName());
+  std::unique_ptr<query::TFQuery> fresh = provider.NewQuery();
+  EXPECT_EQ(fresh->GetConnection(), &dm_->dbKiv());
   Rate("0", "D", Day(1, 3, 2024), 150, 100);
-  query->SetSQL("SELECT TCJ FROM VLN");
-  query->Open();
-  EXPECT_EQ(query->FieldValue("TCJ").AsFloat(), 150);
+  fresh->SetSQL("SELECT TCJ FROM VLN");
+  fresh->Open();
+  EXPECT_EQ(fresh->Get("TCJ").AsFloat(), 150);
 }
 
 RADOD_ON_BOTH_BACKENDS(PslLookupTest);

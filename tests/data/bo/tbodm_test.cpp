@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "common/errors.h"
-#include "data/bo/bo_query.h"
 #include "data/bo/test_tables.h"
+#include "data/query/filter_table.h"
 #include "datapacket/packet_reader.h"
 
 namespace radod::data::bo {
@@ -24,8 +24,8 @@ DataSet ReadPacket(const std::string& text) {
 // A module with one query on BOROWS and a call that fails halfway.
 class TBoRowsBODM : public TBODM {
  public:
-  explicit TBoRowsBODM(pool::TPoolManager& pool) : TBODM(pool) { RegisterDataSet(qRows); }
-  explicit TBoRowsBODM(pool::TDM* dm) : TBODM(dm) { RegisterDataSet(qRows); }
+  explicit TBoRowsBODM(pool::TPoolManager& pool) : TBODM(pool) { Init(); }
+  explicit TBoRowsBODM(pool::TDM* dm) : TBODM(dm) { Init(); }
 
   std::string GetRows(bool emptyWhenNoRow) {
     return ExportByConvention(qRows, dspRows, cdsRows, emptyWhenNoRow);
@@ -36,9 +36,18 @@ class TBoRowsBODM : public TBODM {
     qRows.Open();
   }
 
-  BoQuery qRows{"SELECT ID, NAZIV FROM BOROWS ORDER BY ID"};
+  query::TFQuery qRows;
+  query::TFilter tRows;
   TDataSetProvider dspRows;
   TClientDataSet cdsRows{"dspRows"};
+
+ private:
+  void Init() {
+    qRows.SetSQL("SELECT ID, NAZIV FROM BOROWS ORDER BY ID");
+    tRows.SetTableName("BOROWS");
+    RegisterDataSet(qRows);
+    RegisterDataSet(tRows);
+  }
 };
 
 // A module whose own constructor fails after the base has taken the item.
@@ -129,7 +138,7 @@ TEST_P(TBODMTest, ModuleOnAGivenConnectionModuleKeepsTheItem) {
     TBoRowsBODM bound(owner.DM());
     EXPECT_FALSE(bound.FromPool());
     EXPECT_TRUE(bound.CalcEnabled());
-    EXPECT_EQ(bound.qRows.SessionName(), owner.DM()->SessionName());
+    EXPECT_EQ(bound.qRows.GetConnection(), &owner.DM()->dbKiv());
     EXPECT_NE(bound.GetRows(false), "");
   }
   EXPECT_EQ(pool->InUseCount(), 1u);
@@ -148,29 +157,29 @@ TEST_P(TBODMTest, PooledModuleReturnsItsItemEvenWhenBoundElsewhere) {
 TEST_P(TBODMTest, SetDMBindsEveryDataSetOfTheModule) {
   pool::TDM dm(Database().Connect());
   TBoRowsBODM module(&dm);
-  BoQuery later("SELECT ID FROM BOROWS");
+  query::TFQuery later;
   module.RegisterDataSet(later);
-  for (const BoQuery* q : {&module.qRows, &later}) {
-    EXPECT_EQ(q->SessionName(), dm.SessionName());
-    EXPECT_EQ(q->DatabaseName(), dm.dbKiv().AliasName());
-    EXPECT_FALSE(q->DatabaseName().empty());
-  }
+  EXPECT_EQ(module.qRows.GetConnection(), &dm.dbKiv());
+  EXPECT_EQ(module.tRows.GetConnection(), &dm.dbKiv());
+  EXPECT_EQ(later.GetConnection(), &dm.dbKiv());
   module.qRows.Open();
+  module.tRows.Open();
+  EXPECT_TRUE(module.tRows.FindKeyRange({Value(2)}));
   module.SetDM(nullptr);
   EXPECT_EQ(module.DM(), nullptr);
-  for (const BoQuery* q : {&module.qRows, &later}) {
-    EXPECT_EQ(q->SessionName(), "");
-    EXPECT_EQ(q->DatabaseName(), "");
-  }
+  EXPECT_EQ(module.qRows.GetConnection(), nullptr);
+  EXPECT_EQ(module.tRows.GetConnection(), nullptr);
+  EXPECT_EQ(later.GetConnection(), nullptr);
   EXPECT_FALSE(module.qRows.Active());  // unbinding closes
+  EXPECT_FALSE(module.tRows.Active());
   try {
     module.qRows.Open();
     ADD_FAILURE() << "an unbound query cannot open";
   } catch (const RadodError& e) {
-    EXPECT_EQ(e.Name(), "ecDbNotBound");
+    EXPECT_EQ(e.Name(), "ecNoConnection");
   }
   module.SetDM(&dm);
-  EXPECT_EQ(later.SessionName(), dm.SessionName());
+  EXPECT_EQ(later.GetConnection(), &dm.dbKiv());
 }
 
 TEST_P(TBODMTest, ExportConventionAnswersEmptyTextOrEmptyPacketAndClosesTheQuery) {
