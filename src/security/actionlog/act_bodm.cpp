@@ -178,8 +178,7 @@ void TACTBODM::LogRead(std::string_view subject, std::string_view keyColumn) {
     if (name.empty()) continue;
     values.push_back(std::move(value));
     if (!items.empty()) items += ", ";
-    items +=
-        "CAST(:P" + std::to_string(values.size()) + " AS VARCHAR(4000)) AS " + QuotedName(name);
+    items += ":P" + std::to_string(values.size()) + " AS " + QuotedName(name);
   }
   if (values.empty()) return;
   qRead_.Close();

@@ -31,10 +31,7 @@ class TRGTBODM : public data::bo::TBODM {
   // group order). The data text is not used.
   bool rgtCheck(std::string_view right, std::string_view data);
 
-  TRights1& Rights() { return rights_; }
   data::query::TFilter& tRGT() { return tRGT_; }
-  data::query::TFilter& tGRPUSR() { return tGRPUSR_; }
-  data::query::TFilter& tGRPRGT() { return tGRPRGT_; }
 
  private:
   void LoadRightNames();
