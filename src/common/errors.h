@@ -39,6 +39,9 @@ class EPasswordExpiredException : public RadodError {
   EPasswordExpiredException(const Message& message, std::string sid, std::string usr,
                             std::initializer_list<std::string_view> args = {})
       : RadodError(message, args), sid_(std::move(sid)), usr_(std::move(usr)) {}
+  // The same failure as another error (name and text), carrying the session and user.
+  EPasswordExpiredException(const RadodError& why, std::string sid, std::string usr)
+      : RadodError(why.Name(), why.what()), sid_(std::move(sid)), usr_(std::move(usr)) {}
 
   const std::string& SID() const { return sid_; }
   const std::string& USR() const { return usr_; }

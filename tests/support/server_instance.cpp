@@ -80,13 +80,14 @@ ServerInstance::~ServerInstance() {
   std::filesystem::remove_all(folder_, ec);
 }
 
-void ServerInstance::Start() {
+void ServerInstance::Start(const std::map<std::string, std::string>& env) {
   int out[2];
   ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
   pid_ = ::fork();
   if (pid_ == 0) {
     ::dup2(out[1], STDOUT_FILENO);
     if (::chdir(folder_.c_str()) != 0) ::_exit(126);
+    for (const auto& [k, v] : env) ::setenv(k.c_str(), v.c_str(), 1);
     ::execl("./radod", "./radod", static_cast<char*>(nullptr));
     ::_exit(127);
   }

@@ -29,8 +29,9 @@ class ServerInstance {
   const std::filesystem::path& Folder() const { return folder_; }
   const std::string& InstanceName() const { return instanceName_; }
 
-  // Starts the server and waits until it listens; fails the test when it does not.
-  void Start();
+  // Starts the server and waits until it listens; fails the test when it does not. env holds
+  // extra environment variables of the process.
+  void Start(const std::map<std::string, std::string>& env = {});
   // Sends SIGTERM and waits; returns the exit code.
   int Stop();
   bool Running() const { return pid_ > 0; }

@@ -71,7 +71,7 @@ TACTBODM::TACTBODM(data::pool::TDM* dm, ActIdSource newId)
 }
 
 data::pool::TDM& TACTBODM::Context() const {
-  if (!DM()) throw RadodError(ec::DbNotBound);
+  if (!DM()) throw RadodError(ec::NoConnection, {"ACT"});
   return *DM();
 }
 

@@ -4,7 +4,12 @@
 #include "common/clock.h"
 #include "common/errors.h"
 #include "host/boot_settings.h"
+#include "security/actionlog/act_bodm.h"
+#include "security/actionlog/computer_name.h"
+#include "security/session_id.h"
 #include "security/users/business_kinds.h"
+#include "security/users/usr_bodm.h"
+#include "settings/iniset_bodm.h"
 
 namespace radod::security {
 namespace {
@@ -69,12 +74,72 @@ void TSESBODM::LoadSessionContext(std::string_view sid) {
     user.Close();
     dm.PoslDjv = GetBusinessKinds(dm.dbKiv(), dm.Usr);
   }
+  // Later calls read these as the current settings, not as a former login left them.
+  LoadLoginSettings();
 }
 
-void TSESBODM::DeleteSession(std::string_view sid) {
+void TSESBODM::LoadLoginSettings() {
+  data::pool::TDM& dm = *DM();
+  settings::TINISETBODM iniSet(&dm);
+  dm.Rcn4443 = iniSet.RCN4443();
+  dm.XetraT7_80 = iniSet.XetraT7_80();
+  dm.OsbDokStDni = iniSet.OSBDOKSTDNI();
+}
+
+std::string TSESBODM::Login(std::string_view userName, std::string_view password, std::string_view appCode) {
+  data::pool::TDM& dm = *DM();
+  TUSRBODM users(&dm);
+  settings::TINISETBODM iniSet(&dm);
+  std::string usr;
+  if (iniSet.USRCASESENS()) {
+    usr = std::string(userName);
+  } else if (users.FindUser(userName)) {  // the lookup itself ignores letter case
+    usr = users.tUSR().Get("USR").AsString();
+  }
+  users.tUSR().Close();
+  dm.Usr = usr;
+  dm.SfApp = std::string(appCode);
+  if (!usr.empty() && users.FindUser(usr)) {
+    const data::Value sfOrg = users.tUSR().Get("SFORG");
+    dm.SfOrg = sfOrg.IsNull() ? 0 : sfOrg.AsInt();
+    users.tUSR().Close();
+    dm.PoslDjv = GetBusinessKinds(dm.dbKiv(), usr);
+    dm.Rcn4443 = false;
+    dm.XetraT7_80 = false;
+    dm.OsbDokStDni = 0;
+    LoadLoginSettings();
+  }
+
+  std::optional<EPasswordExpiredException> mustChange;
+  try {
+    users.CheckPassword(usr, password, userName);
+  } catch (const EPasswordExpiredException& e) {
+    mustChange = e;
+  }
+
+  const std::string sid = NewSessionId();
+  if (!FindExpiredUserSession(usr)) tSES_.Append();
+  else tSES_.Edit();
+  tSES_.Set("USR", usr);
+  tSES_.Set("SID", sid);
+  tSES_.Set("TID", Clock::Now());
+  tSES_.Set("SFAPP", std::string(appCode));
+  tSES_.Set("SFBTC", "");
+  tSES_.Set("CMP", ComputerName());
+  tSES_.Post();
+  tSES_.Close();
+  dm.SID = sid;
+
+  TACTBODM(&dm).LogEvent("RADOD", act::kLogin);
+  if (mustChange) throw EPasswordExpiredException(*mustChange, sid, usr);
+  return sid;
+}
+
+void TSESBODM::Logout(std::string_view sid) {
   if (sid.empty() || !FindSession(sid, true)) Refuse();
   tSES_.Delete();
   tSES_.Close();
+  TACTBODM(DM()).LogEvent("RADOD", act::kLogout);
 }
 
 }  // namespace radod::security

@@ -27,8 +27,15 @@ class TSESBODM : public data::bo::TBODM {
   void CheckSession(std::string_view sid);
   // The second half of CheckSession: the context fields from the session row and USR.
   void LoadSessionContext(std::string_view sid);
-  // Validates the SID like CheckSession and deletes the session row.
-  void DeleteSession(std::string_view sid);
+  // The common login: checks the user and password (TUSRBODM), writes a new session row (or
+  // overwrites an expired one of the user) and the login entry of the action log, fills the
+  // context and answers the SID. A password that must be changed still gives a session: the
+  // EPasswordExpiredException then carries the new SID.
+  std::string Login(std::string_view userName, std::string_view password, std::string_view appCode);
+  // Validates the SID like CheckSession, deletes the session row and writes the logout entry.
+  void Logout(std::string_view sid);
+  // The login-only context fields from the current settings (RCN4443, XetraT7_80, OSBDOKSTDNI).
+  void LoadLoginSettings();
 
   data::query::TFilter& tSES() { return tSES_; }
 

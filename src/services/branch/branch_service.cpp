@@ -6,6 +6,7 @@
 #include "host/version.h"
 #include "services/branch/small_operations.h"
 #include "services/common/desktop_call.h"
+#include "services/common/session_operations.h"
 #include "settings/iniset_bodm.h"
 #include "settings/process_settings.h"
 
@@ -17,23 +18,26 @@ const DesktopService kBranch{"IKIVPoslovalnica", "VODARozivadudude", &BranchLog}
 
 // Operations that need a session; all those that change data are among them.
 constexpr const char* kSessionOperations[] = {
-    "ChangePassword", "GetOrders", "GetOrderAccount", "GetClients", "GetStocks", "GetAccounts",
+    "GetOrders", "GetOrderAccount", "GetClients", "GetStocks", "GetAccounts",
     "GetOrderTransactions", "ChangeOrderStatus", "DeleteOrder", "GetOrderPoo", "DeleteOrderPoo",
     "GetOrderRcn", "SaveOrderRcn", "DeleteOrderRcn", "GetOsbSif", "SaveOsbSif", "GetOrderAddress",
     "GetRevision", "GetDepositorySaldo", "GetTransaction", "SaveTransaction", "DeleteTransaction",
     "StornoTransaction", "GetTransactionRealization", "GetPrintdata", "GetOsbDetail",
     "SaveOsbDetail", "SavePogDetail", "GetProfil", "GetProfilCalc", "GetProfilCalc2Splosno",
-    "GetProfilCalc2UstrezneSkupine", "SaveProfil", "GetUstreznost", "GetThirdRight", "GetExAnte",
-    "Login", "Logout"};
+    "GetProfilCalc2UstrezneSkupine", "SaveProfil", "GetUstreznost", "GetThirdRight", "GetExAnte"};
 
 }  // namespace
 
 void RegisterBranchService(soap::ServiceRegistry& registry) {
-  for (const char* operation : kSessionOperations) {
-    const std::string name = operation;
-    const std::string logName = name == "Login" ? "LogIn" : name == "Logout" ? "LogOut" : name;
-    RegisterDesktopOperation(registry, kBranch, name, name != "Login", {}, logName);
-  }
+  for (const char* operation : kSessionOperations) RegisterDesktopOperation(registry, kBranch, operation, true);
+
+  RegisterDesktopOperation(registry, kBranch, "Login", false, BranchLogin, "LogIn");
+  RegisterDesktopOperation(
+      registry, kBranch, "Logout", true, [](DesktopCall& frame, soap::SoapCall&) { Logout(frame, true); }, "LogOut");
+  RegisterDesktopOperation(registry, kBranch, "ChangePassword", true, [](DesktopCall& frame, soap::SoapCall& call) {
+    frame.Log("SOAP Request received");
+    ChangePassword(frame, call);
+  });
 
   registry.Register("IKIVPoslovalnica", "GetVersion",
                     [](soap::SoapCall& call) { call.SetResult(host::FileVersion()); });

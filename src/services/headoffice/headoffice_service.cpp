@@ -3,7 +3,10 @@
 // "not implemented".
 #include "services/headoffice/headoffice_service.h"
 
+#include <map>
+
 #include "services/common/desktop_call.h"
+#include "services/common/session_operations.h"
 
 namespace radod::services::headoffice {
 namespace {
@@ -21,8 +24,16 @@ std::string LogName(const std::string& operation) {
 }  // namespace
 
 void RegisterHeadOfficeService(soap::ServiceRegistry& registry) {
-  for (const soap::OperationContract& op : soap::FindInterfaceByName("IKIVCentrala")->operations)
-    RegisterDesktopOperation(registry, kHeadOffice, op.name, op.name != "Login", {}, LogName(op.name));
+  const std::map<std::string, DesktopHandler> built{
+      {"Login", HeadOfficeLogin},
+      {"Logout", [](DesktopCall& frame, soap::SoapCall&) { Logout(frame, false); }},
+      {"ChangePassword", ChangePassword},
+  };
+  for (const soap::OperationContract& op : soap::FindInterfaceByName("IKIVCentrala")->operations) {
+    const auto handler = built.find(op.name);
+    RegisterDesktopOperation(registry, kHeadOffice, op.name, op.name != "Login",
+                             handler == built.end() ? DesktopHandler() : handler->second, LogName(op.name));
+  }
 }
 
 }  // namespace radod::services::headoffice
