@@ -220,7 +220,7 @@ TEST_P(ActBodmTest, TheDefaultKeySourceIsTheActSequence) {
 TEST_P(ActBodmTest, AModuleWithoutConnectionFailsClearly) {
   TACTBODM act(nullptr);
   EXPECT_EQ(ErrorOf([&] { act.LogEvent("RADOD", act::kLogin); }),
-            "ecDbNotBound: Data set has no database connection");
+            "ecNoConnection: Data set 'ACT' is not bound to a database connection");
 }
 
 RADOD_ON_BOTH_BACKENDS(ActBodmTest);
