@@ -1,12 +1,7 @@
 // GetVersion calls per second through the real listener, web module and SOAP dispatcher,
 // against a minimal Beast server that answers a fixed body, both driven by the same load
 // generator in one run; prints the ratio.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <utility>
 #include <boost/asio.hpp>
 #include <boost/beast.hpp>
@@ -15,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "load_generator.h"
 #include "services/branch/branch_service.h"
 #include "soap/http_listener.h"
 #include "soap/soap_dispatcher.h"
@@ -77,45 +73,6 @@ class MinimalServer {
   std::thread thread_;
 };
 
-// One request per connection, as the server speaks.
-bool Call(uint16_t port, const std::string& request) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(port);
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-            ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size());
-  char buf[4096];
-  std::string head;
-  ssize_t n;
-  while (ok && (n = ::recv(fd, buf, sizeof buf, 0)) > 0)
-    if (head.size() < 16) head.append(buf, static_cast<size_t>(n));
-  ::close(fd);
-  return ok && head.rfind("HTTP/1.1 200", 0) == 0;
-}
-
-double CallsPerSecond(uint16_t port, const std::string& request, int clients, std::chrono::milliseconds span) {
-  std::atomic<long> done{0};
-  std::atomic<bool> failed{false};
-  std::atomic<bool> stop{false};
-  std::vector<std::thread> threads;
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < clients; ++i)
-    threads.emplace_back([&] {
-      while (!stop.load(std::memory_order_relaxed)) {
-        if (Call(port, request)) done.fetch_add(1, std::memory_order_relaxed);
-        else failed = true;
-      }
-    });
-  std::this_thread::sleep_for(span);
-  stop = true;
-  for (auto& t : threads) t.join();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (failed) std::fprintf(stderr, "some calls failed\n");
-  return static_cast<double>(done.load()) / seconds;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,13 +85,13 @@ int main(int argc, char** argv) {
   listener.Activate();
   MinimalServer minimal;
 
-  const std::string request = "POST /soap HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml\r\n"
-                              "SOAPAction: \"urn:UKIVPoslovalnicaIntf-IKIVPoslovalnica#GetVersion\"\r\n"
-                              "Content-Length: " + std::to_string(kEnvelope.size()) + "\r\n\r\n" + kEnvelope;
+  const std::string request =
+      radod::bench::SoapRequest("urn:UKIVPoslovalnicaIntf-IKIVPoslovalnica#GetVersion", kEnvelope);
+  const auto same = [&](int) { return request; };
   double best = 0, bestBase = 0;
   for (int i = 0; i < rounds; ++i) {  // alternate, so that both see the same machine state
-    bestBase = std::max(bestBase, CallsPerSecond(minimal.Port(), request, 4, std::chrono::milliseconds(1500)));
-    best = std::max(best, CallsPerSecond(listener.Port(), request, 4, std::chrono::milliseconds(1500)));
+    bestBase = std::max(bestBase, radod::bench::CallsPerSecond(minimal.Port(), same, 4, std::chrono::milliseconds(1500)));
+    best = std::max(best, radod::bench::CallsPerSecond(listener.Port(), same, 4, std::chrono::milliseconds(1500)));
   }
   std::printf("minimal Beast server: %.0f calls/s\n", bestBase);
   std::printf("GetVersion:           %.0f calls/s\n", best);

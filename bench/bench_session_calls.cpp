@@ -1,0 +1,148 @@
+// Session-checked calls (GetNoviObrasci) and logins per second through the real listener and
+// a data-module pool, on SQLite and (when RADOD_TEST_PG names a server) on PostgreSQL, each
+// against GetVersion (no database) measured in the same run; prints the ratios.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "common/clock.h"
+#include "data/db/credentials.h"
+#include "data/pool/pool_manager.h"
+#include "data/schema/installer.h"
+#include "load_generator.h"
+#include "security/password_hash.h"
+#include "services/branch/branch_service.h"
+#include "settings/process_settings.h"
+#include "soap/http_listener.h"
+#include "soap/soap_dispatcher.h"
+
+namespace {
+
+using namespace radod;
+
+const std::string kNs = "urn:UKIVPoslovalnicaIntf-IKIVPoslovalnica";
+bool g_withLogins = true;
+
+std::string Envelope(const std::string& op, const std::string& params, const std::string& sid = "") {
+  std::string header;
+  if (!sid.empty())
+    header = "<SOAP-ENV:Header><h:TCookieSOAPHeader xmlns:h=\"urn:UCookieSOAPHeader\"><Cookie>SID=" + sid +
+             "</Cookie></h:TCookieSOAPHeader></SOAP-ENV:Header>";
+  return "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\">" +
+         header + "<SOAP-ENV:Body><NS1:" + op + " xmlns:NS1=\"" + kNs + "\">" + params + "</NS1:" + op +
+         "></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+}
+
+// One database with its pool, the test user and a listener serving the branch office.
+class BenchServer {
+ public:
+  explicit BenchServer(const std::filesystem::path& folder) {
+    std::ofstream(folder / "KIV.INI") << data::db::CredentialsFileText("radod", "radod");
+    data::pool::PoolSettings settings;
+    settings.MAXCON = 8;
+    settings.MINCON = 4;
+    pool_ = std::make_unique<data::pool::TPoolManager>(settings, folder);
+    data::pool::SetPoolManager(pool_.get());
+    pool_->Initialize([](data::pool::TDM& dm) {
+      data::schema::InstallOptions options;
+      options.adminPasswordHash = security::HashPassword("Admin.Start1", true);
+      data::schema::EnsureSchema(dm.dbKiv(), options);
+      dm.dbKiv().Execute("INSERT INTO USR (USR, SFOSB, SFORG, GSL, DANSPRGSL, GSLNAP, AKT) "
+                         "VALUES ('ANA', 1, 1, :G, :D, 0, 'D')",
+                         {{"G", security::HashPassword("Geslo.123", true)}, {"D", Clock::Today()}});
+      dm.dbKiv().Execute("INSERT INTO RGT (IDRGT, USR, SFRGT) VALUES (9001, 'ANA', '063')");
+      settings::LoadProcessSettings(dm);
+    });
+    services::branch::RegisterBranchService(registry_);
+    dispatcher_ = std::make_unique<soap::SoapDispatcher>(registry_);
+    web_ = std::make_unique<soap::WebModule>(*dispatcher_, false);
+    listener_ = std::make_unique<soap::HttpListener>(soap::ListenerOptions{},
+                                                     [this](const soap::WebRequest& r) { return web_->Handle(r); });
+    listener_->Activate();
+  }
+  ~BenchServer() {
+    listener_->Stop();
+    listener_.reset();
+    data::pool::SetPoolManager(nullptr);
+    pool_.reset();
+    settings::ClearProcessSettings();
+  }
+  uint16_t Port() const { return listener_->Port(); }
+
+ private:
+  std::unique_ptr<data::pool::TPoolManager> pool_;
+  soap::ServiceRegistry registry_;
+  std::unique_ptr<soap::SoapDispatcher> dispatcher_;
+  std::unique_ptr<soap::WebModule> web_;
+  std::unique_ptr<soap::HttpListener> listener_;
+};
+
+std::string LoginRequest() {
+  return bench::SoapRequest(kNs + "#Login", Envelope("Login", "<AUsername>ANA</AUsername><APassword>Geslo.123</APassword><ASID></ASID>"));
+}
+
+// The SID of one login, read from the answer.
+std::string LoginSid(uint16_t port) {
+  const std::string request = LoginRequest();
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(port);
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string answer;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    char buf[4096];
+    for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) answer.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  const size_t pos = answer.find(" SID=\"");
+  return pos == std::string::npos ? "" : answer.substr(pos + 6, 32);
+}
+
+void Measure(const char* backend, const std::filesystem::path& folder) {
+  BenchServer server(folder);
+  const std::string sid = LoginSid(server.Port());
+  if (sid.empty()) {
+    std::fprintf(stderr, "%s: login failed\n", backend);
+    return;
+  }
+  const std::string version = bench::SoapRequest(kNs + "#GetVersion", Envelope("GetVersion", ""));
+  const std::string checked = bench::SoapRequest(kNs + "#GetNoviObrasci", Envelope("GetNoviObrasci", "", sid));
+  const std::string login = LoginRequest();
+  const auto span = std::chrono::milliseconds(2000);
+  const double base = bench::CallsPerSecond(server.Port(), [&](int) { return version; }, 4, span);
+  const double calls = bench::CallsPerSecond(server.Port(), [&](int) { return checked; }, 4, span);
+  // "calls" as the first argument measures without logins (for profiling the call path).
+  const double logins = g_withLogins ? bench::CallsPerSecond(server.Port(), [&](int) { return login; }, 4, span) : 0;
+  std::printf("%s: GetVersion %.0f/s, GetNoviObrasci %.0f/s, Login %.1f/s\n", backend, base, calls, logins);
+  std::printf("%s: ratio session-checked call / GetVersion: %.3f\n", backend, calls / base);
+  std::printf("%s: ratio login / GetVersion: %.4f\n", backend, logins / base);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  g_withLogins = !(argc > 1 && std::string(argv[1]) == "calls");
+  const auto root = std::filesystem::temp_directory_path() / ("radod-bench-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "sqlite");
+  Measure("SQLite", root / "sqlite");
+  if (const char* pg = std::getenv("RADOD_TEST_PG"); pg != nullptr && *pg != '\0') {
+    const std::string schema = "bench_" + std::to_string(::getpid());
+    {
+      auto admin = data::db::Connection::Open({"PG", data::db::Backend::PostgreSQL, pg, "POSTGRESQL"}, "", "");
+      admin->Execute("CREATE SCHEMA " + schema);
+    }
+    std::filesystem::create_directories(root / "pg");
+    std::ofstream(root / "pg" / "dbalias.ini")
+        << "[KIV]\nDRIVER=POSTGRESQL\nDATABASE=" << pg << " options='-c search_path=" << schema << "'\n";
+    Measure("PostgreSQL", root / "pg");
+    auto admin = data::db::Connection::Open({"PG", data::db::Backend::PostgreSQL, pg, "POSTGRESQL"}, "", "");
+    admin->Execute("DROP SCHEMA " + schema + " CASCADE");
+  }
+  std::filesystem::remove_all(root);
+  return 0;
+}
