@@ -131,6 +131,33 @@ inline constexpr Message ProviderNoQuery{"ecProviderNoQuery",
 // Settings store
 inline constexpr Message SettingsNotLoaded{"ecSettingsNotLoaded",
                                            "Process settings are not loaded"};
+// Identifiers and batch locks
+inline constexpr Message WarningIDWriteNotSucc{"ecWarningIDWriteNotSucc",
+                                               "Posodabljanje zapisa v tabeli ID - stolpec %s ni uspelo !"};
+inline constexpr Message ErrorSequence{"ecErrorSequence", "%s: napaka pri sekvenci %s_SEQ. Sporočilo: %s"};
+inline constexpr Message ErrorGENID{"ecErrorGENID",
+                                    "Posodabljanje zapisa v tabeli GENID - ključ %s ni uspelo !"};
+inline constexpr Message InvalidIdName{"ecInvalidIdName", "'%s' is not a valid identifier name"};
+inline constexpr Message BatchLockActive{"ecBatchLockActive",
+                                         "Obdelava je trenutno zaklenjena. Operacija ni dovoljena."};
+inline constexpr Message BatchLockDuplicate{"ecBatchLockDuplicate", "Element je že v seznamu!"};
+inline constexpr Message BatchLockHeld{
+    "ecBatchLockHeld",
+    "Obdelave ni mogoče zakleniti. Zaklenil jo je uporabnik %s na računalniku %s dne %s ob %s."};
+inline constexpr Message BatchUnlockHeld{
+    "ecBatchUnlockHeld",
+    "Obdelave ni mogoče odkleniti. Zaklenil jo je uporabnik %s na računalniku %s dne %s ob %s."};
+inline constexpr Message BatchLockNotLocked{"ecBatchLockNotLocked", "Obdelava ni zaklenjena."};
+inline constexpr Message BatchLockManyRows{"ecBatchLockManyRows",
+                                           "Najdenih je %s zapisov tipa %s s ključem %s."};
+inline constexpr Message BatchLockNoRowOrMany{
+    "ecBatchLockNoRowOrMany", "Ne najdem zapisa tipa %s s ključem %s ali pa je zapisov več."};
+inline constexpr Message BatchLockNoExclusiveRow{"ecBatchLockNoExclusiveRow",
+                                                 "Ne najdem zapisa tipa %s s ključem %s."};
+inline constexpr Message BatchLockEmptyPath{"ecBatchLockEmptyPath",
+                                            "A lock path of kind '%s' has no key level"};
+inline constexpr Message LockRegistryMissing{"ecLockRegistryMissing",
+                                             "The user lock registry has not been created"};
 }  // namespace ec
 
 }  // namespace radod
