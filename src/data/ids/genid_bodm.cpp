@@ -44,7 +44,7 @@ bool TryCounter(db::Connection& connection, const std::string& name, int64_t& va
 }  // namespace
 
 int64_t TGENIDBODM::NextGenId(const std::string& name) {
-  if (!DM()) throw RadodError(ec::DbNotBound);
+  if (!DM()) throw RadodError(ec::NoConnection, {"GENID"});
   db::Connection& connection = DM()->dbKiv();
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     try {

@@ -96,7 +96,7 @@ bool TryIdRow(db::Connection& connection, const std::string& name, int64_t& valu
 bool IsIdColumnName(std::string_view name) { return IsPlainName(name) && !IEquals(name, "ID"); }
 
 std::string TIDBODM::SequenceOf(const std::string& name) {
-  if (!DM()) throw RadodError(ec::DbNotBound);
+  if (!DM()) throw RadodError(ec::NoConnection, {"ID"});
   const std::string upper = query::UpperText(name);
   db::Query q(DM()->dbKiv(),
               "SELECT IdName, SeqName\nFROM KIVSEQ\nWHERE TRIM(UPPER(IDNAME)) = :IDNAME");

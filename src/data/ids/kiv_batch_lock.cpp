@@ -5,13 +5,13 @@
 #include "common/errors.h"
 #include "data/ids/attempt_savepoint.h"
 #include "data/ids/batch_lock_error.h"
-#include "data/ids/computer_name.h"
+#include "common/computer_name.h"
 #include "data/query/query_helpers.h"
 
 namespace radod::data::ids {
 
 TKivBatchLock::TKivBatchLock(db::Connection& connection, std::string user)
-    : table_(&connection, "tKivLck"), user_(std::move(user)), computer_(ComputerName()) {
+    : table_(&connection, "tKivLck"), user_(std::move(user)), computer_(ComputerName(20)) {
   table_.SetTableName("KIVLCK");
 }
 

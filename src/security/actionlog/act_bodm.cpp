@@ -7,7 +7,7 @@
 #include "datapacket/packet_builder.h"
 #include "datapacket/packet_reader.h"
 #include "datapacket/packet_writer.h"
-#include "security/actionlog/computer_name.h"
+#include "common/computer_name.h"
 #include "security/actionlog/data_set_filter.h"
 #include "security/actionlog/row_content.h"
 

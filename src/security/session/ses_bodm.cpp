@@ -5,7 +5,7 @@
 #include "common/errors.h"
 #include "host/boot_settings.h"
 #include "security/actionlog/act_bodm.h"
-#include "security/actionlog/computer_name.h"
+#include "common/computer_name.h"
 #include "security/session_id.h"
 #include "security/users/business_kinds.h"
 #include "security/users/usr_bodm.h"

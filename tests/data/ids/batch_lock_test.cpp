@@ -9,7 +9,7 @@
 
 #include "common/clock.h"
 #include "data/ids/batch_lock_error.h"
-#include "data/ids/computer_name.h"
+#include "common/computer_name.h"
 #include "data/ids/kiv_batch_lock.h"
 #include "ids_fixture.h"
 
@@ -92,7 +92,7 @@ TEST_P(BatchLockTest, OrderLockWritesOneExclusiveRowAndUnlockRemovesIt) {
     EXPECT_EQ(q.Get("KEY"), Value("Naročila"));
     EXPECT_EQ(q.Get("TYPE"), Value("E"));
     EXPECT_EQ(q.Get("COUNT"), Value(int64_t{1}));
-    EXPECT_EQ(q.Get("COMPUTER"), Value(ComputerName()));
+    EXPECT_EQ(q.Get("COMPUTER"), Value(ComputerName(20)));
     EXPECT_EQ(q.Get("USR"), Value("ANA"));
     EXPECT_EQ(q.Get("DATELOCKED"), Value(kLockTime));
     EXPECT_EQ(q.Get("IDBTC"), batchId > 0 ? Value(batchId) : Value());
@@ -116,10 +116,10 @@ TEST_P(BatchLockTest, AnotherConnectionIsRefusedWithTheHoldersNameAndComputer) {
     FAIL() << "the second lock was granted";
   } catch (const EBatchLockError& e) {
     EXPECT_EQ(e.Name(), "ecBatchLockHeld");
-    EXPECT_EQ(std::string(e.what()), HeldText("zakleniti", "ANA", ComputerName()));
+    EXPECT_EQ(std::string(e.what()), HeldText("zakleniti", "ANA", ComputerName(20)));
     EXPECT_EQ(e.Reason(), EBatchLockError::brHeld);
     EXPECT_EQ(e.User(), "ANA");
-    EXPECT_EQ(e.Computer(), ComputerName());
+    EXPECT_EQ(e.Computer(), ComputerName(20));
     EXPECT_EQ(e.DateLocked(), kLockTime);
   }
   EXPECT_FALSE(bor.lock->Locked());
@@ -140,7 +140,7 @@ TEST_P(BatchLockTest, OnlyTheHolderOnItsComputerReleasesAnExclusiveRow) {
   };
   const Case cases[] = {
       {"UPDATE KIVLCK SET COMPUTER = 'DRUGI'", HeldText("odkleniti", "ANA", "DRUGI")},
-      {"UPDATE KIVLCK SET USR = 'BOR'", HeldText("odkleniti", "BOR", ComputerName())},
+      {"UPDATE KIVLCK SET USR = 'BOR'", HeldText("odkleniti", "BOR", ComputerName(20))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tamper);
@@ -204,7 +204,7 @@ TEST_P(BatchLockTest, SharedUpperLevelsCountTheirHolders) {
     SCOPED_TRACE(key);
     cene.lock->AddLock(std::make_unique<PathLock>(std::vector<std::string>{key}));
     EXPECT_EQ(ErrorOf([&] { cene.lock->LockAll(0); }),
-              "ecBatchLockHeld: " + HeldText("zakleniti", "ANA", ComputerName()));
+              "ecBatchLockHeld: " + HeldText("zakleniti", "ANA", ComputerName(20)));
   }
   EXPECT_EQ(LockRows().front(), "OBDELAVA|P|S|2|ANA");
 
@@ -249,7 +249,7 @@ TEST_P(BatchLockTest, AFailedLockAllLeavesNoRowOfItsEarlierLocks) {
   bor.lock->AddLock(std::make_unique<TNarocilaLock>());
   bor.lock->AddLock(std::make_unique<PathLock>(std::vector<std::string>{"X"}));
   EXPECT_EQ(ErrorOf([&] { bor.lock->LockAll(0); }),
-            "ecBatchLockHeld: " + HeldText("zakleniti", "ANA", ComputerName()));
+            "ecBatchLockHeld: " + HeldText("zakleniti", "ANA", ComputerName(20)));
   EXPECT_EQ(LockRows(), std::vector<std::string>{"OBDELAVA|X|E|1|ANA"});
   EXPECT_EQ(bor.lock->LockCount(), 0u);
 }

@@ -6,7 +6,7 @@
 #include "act_fixture.h"
 #include "data/query/filter_table.h"
 #include "host/version.h"
-#include "security/actionlog/computer_name.h"
+#include "common/computer_name.h"
 #include "security/actionlog/row_content.h"
 
 namespace radod::security {
