@@ -16,11 +16,11 @@ EBatchLockError EBatchLockError::Held(const Message& message, std::string user,
                                       std::string computer, DateTime dateLocked) {
   const std::string date = FormatDateTime("dd.mm.yyyy", dateLocked);
   const std::string time = FormatDateTime("hh:nn:ss", dateLocked);
-  return EBatchLockError(message, {user, computer, date, time}, brHeld, user, computer, dateLocked);
+  return EBatchLockError(message, {user, computer, date, time}, kHeld, user, computer, dateLocked);
 }
 
 EBatchLockError EBatchLockError::NotLocked() {
-  return EBatchLockError(ec::BatchLockNotLocked, {}, brNotLocked, {}, {}, DateTime());
+  return EBatchLockError(ec::BatchLockNotLocked, {}, kNotLocked, {}, {}, DateTime());
 }
 
 }  // namespace radod::data::ids

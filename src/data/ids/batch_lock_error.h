@@ -11,7 +11,9 @@ namespace radod::data::ids {
 
 class EBatchLockError : public RadodError {
  public:
-  enum TReason { brHeld = 0, brNotLocked = 1 };
+  // Reason codes: the lock is held by someone else; the lock object holds no lock.
+  static constexpr int kHeld = 0;
+  static constexpr int kNotLocked = 1;
 
   // Held by someone else: the message filled with the holder's user, computer, date
   // (dd.mm.yyyy) and time (hh:nn:ss).

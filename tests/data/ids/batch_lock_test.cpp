@@ -117,7 +117,7 @@ TEST_P(BatchLockTest, AnotherConnectionIsRefusedWithTheHoldersNameAndComputer) {
   } catch (const EBatchLockError& e) {
     EXPECT_EQ(e.Name(), "ecBatchLockHeld");
     EXPECT_EQ(std::string(e.what()), HeldText("zakleniti", "ANA", ComputerName(20)));
-    EXPECT_EQ(e.Reason(), EBatchLockError::brHeld);
+    EXPECT_EQ(e.Reason(), EBatchLockError::kHeld);
     EXPECT_EQ(e.User(), "ANA");
     EXPECT_EQ(e.Computer(), ComputerName(20));
     EXPECT_EQ(e.DateLocked(), kLockTime);
@@ -154,7 +154,7 @@ TEST_P(BatchLockTest, OnlyTheHolderOnItsComputerReleasesAnExclusiveRow) {
       FAIL() << "released";
     } catch (const EBatchLockError& e) {
       EXPECT_EQ(std::string(e.what()), c.message);
-      EXPECT_EQ(e.Reason(), EBatchLockError::brHeld);
+      EXPECT_EQ(e.Reason(), EBatchLockError::kHeld);
     }
     EXPECT_TRUE(lock.Locked());
     EXPECT_EQ(lock.LockCount(), 1u);
@@ -170,7 +170,7 @@ TEST_P(BatchLockTest, MisuseOfTheLockObjectIsRefused) {
     FAIL() << "unlocked a fresh lock";
   } catch (const EBatchLockError& e) {
     EXPECT_EQ(std::string(e.what()), "Obdelava ni zaklenjena.");
-    EXPECT_EQ(e.Reason(), EBatchLockError::brNotLocked);
+    EXPECT_EQ(e.Reason(), EBatchLockError::kNotLocked);
   }
 
   auto* order = new TNarocilaLock;
