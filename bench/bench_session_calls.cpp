@@ -10,6 +10,7 @@
 
 #include "common/clock.h"
 #include "data/db/credentials.h"
+#include "data/ids/lcktrans_bodm.h"
 #include "data/pool/pool_manager.h"
 #include "data/schema/installer.h"
 #include "load_generator.h"
@@ -55,6 +56,7 @@ class BenchServer {
                          {{"G", security::HashPassword("Geslo.123", true)}, {"D", Clock::Today()}});
       dm.dbKiv().Execute("INSERT INTO RGT (IDRGT, USR, SFRGT) VALUES (9001, 'ANA', '063')");
       settings::LoadProcessSettings(dm);
+      data::ids::CreateLockTransBODM(dm);
     });
     services::branch::RegisterBranchService(registry_);
     dispatcher_ = std::make_unique<soap::SoapDispatcher>(registry_);
@@ -69,6 +71,7 @@ class BenchServer {
     data::pool::SetPoolManager(nullptr);
     pool_.reset();
     settings::ClearProcessSettings();
+    data::ids::FreeLockTransBODM();
   }
   uint16_t Port() const { return listener_->Port(); }
 

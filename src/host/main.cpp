@@ -9,6 +9,7 @@
 
 #include "common/errors.h"
 #include "common/text.h"
+#include "data/ids/lcktrans_bodm.h"
 #include "data/pool/pool_manager.h"
 #include "data/schema/installer.h"
 #include "host/boot_settings.h"
@@ -57,13 +58,15 @@ struct Pool {
   ~Pool() {
     data::pool::SetPoolManager(nullptr);
     settings::ClearProcessSettings();
+    data::ids::FreeLockTransBODM();
   }
   // Opens the first item; a new, empty database gets the schema and its bootstrap rows there,
-  // then the process-wide settings are loaded through it.
+  // then the process-wide settings and the user-lock registry are loaded through it.
   void Start() {
     manager.Initialize([](data::pool::TDM& first) {
       if (!data::schema::HasSchema(first.dbKiv())) data::schema::EnsureSchema(first.dbKiv(), InstallOptions());
       settings::LoadProcessSettings(first);
+      data::ids::CreateLockTransBODM(first);
     });
   }
 

@@ -34,7 +34,7 @@ class TACTBODM : public data::bo::TBODM {
   // Bound to the call's connection module, whose context (Usr, SfApp, SfOrg) the entries carry
   // and on whose connection, inside the caller's transaction, they are written. newId gives
   // the entry keys (name "IdAct").
-  explicit TACTBODM(data::pool::TDM* dm, ActIdSource newId = SequenceActId);
+  explicit TACTBODM(data::pool::TDM* dm, ActIdSource newId = GeneratorActId);
 
   // Entry for the table's current row: key column = the table's first field, subject = the
   // table name.

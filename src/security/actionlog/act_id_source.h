@@ -1,5 +1,5 @@
 // Where the action log takes the keys of its entries: a function of the connection module and
-// the identifier name ("IdAct"), by default the database sequence of the ACT keys.
+// the identifier name ("IdAct"), by default the identifier generator.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +12,7 @@ namespace radod::security {
 
 using ActIdSource = std::function<int64_t(data::pool::TDM& dm, std::string_view name)>;
 
-// The next value of ACT_IDACT_SEQ on the module's connection for the name "IdAct" (letter
-// case ignored); any other name fails with ecNotImplemented.
-int64_t SequenceActId(data::pool::TDM& dm, std::string_view name);
+// The identifier generator (NewId) on the module's connection.
+int64_t GeneratorActId(data::pool::TDM& dm, std::string_view name);
 
 }  // namespace radod::security

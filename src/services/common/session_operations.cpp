@@ -1,6 +1,7 @@
 // Login, logout and password change as both desktop services answer them.
 #include "services/common/session_operations.h"
 
+#include "data/ids/lcktrans_bodm.h"
 #include "datapacket/packet_builder.h"
 #include "security/users/usr_bodm.h"
 
@@ -23,6 +24,8 @@ void BranchLogin(DesktopCall& frame, soap::SoapCall& call) {
                                       "OsbDokStDni=" + std::to_string(dm.OsbDokStDni),
                                       std::string("XetraT7_80=") + (dm.XetraT7_80 ? "-1" : "0")};
   call.SetResult(datapacket::AppendRow(names, {}, "", "", values));
+  // On the path with a given ASID the context holds no user, so nothing is released.
+  data::ids::LockTransBODM().FreeUserLocks(dm.Usr);
 }
 
 void HeadOfficeLogin(DesktopCall& frame, soap::SoapCall& call) {
@@ -32,7 +35,7 @@ void HeadOfficeLogin(DesktopCall& frame, soap::SoapCall& call) {
 }
 
 void Logout(DesktopCall& frame, bool releaseUserLocks) {
-  (void)releaseUserLocks;
+  if (releaseUserLocks) data::ids::LockTransBODM().FreeUserLocks(frame.DM().Usr);
   frame.Session().Logout(frame.Sid());
 }
 

@@ -210,11 +210,9 @@ TEST_P(ActBodmTest, KeysComeFromTheInjectedSourceAndItsFailureReachesTheCaller) 
   EXPECT_EQ(asked, (std::vector<std::string>{"IdAct", "IdAct", "IdAct"}));
 }
 
-TEST_P(ActBodmTest, TheDefaultKeySourceIsTheActSequence) {
-  EXPECT_EQ(SequenceActId(*dm_, "IdAct"), 1);
-  EXPECT_EQ(SequenceActId(*dm_, "IDACT"), 2);
-  EXPECT_EQ(ErrorOf([&] { SequenceActId(*dm_, "IdNetPaket"); }),
-            "ecNotImplemented: Operacija NewId(IdNetPaket) še ni podprta (not implemented).");
+TEST_P(ActBodmTest, TheDefaultKeySourceIsTheIdentifierGeneratorOnTheActSequence) {
+  EXPECT_EQ(GeneratorActId(*dm_, "IdAct"), 1);
+  EXPECT_EQ(GeneratorActId(*dm_, "IDACT"), 2);
 }
 
 TEST_P(ActBodmTest, AModuleWithoutConnectionFailsClearly) {
