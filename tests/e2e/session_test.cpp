@@ -217,6 +217,14 @@ TEST_P(SessionE2E, SmallBranchOperationsAnswer) {
   EXPECT_EQ(Branch("GetAmundi", {{"ASfVp", "5"}}, cookie).Value("return"), "false");
   EXPECT_EQ(Branch("GetAmundi", {{"ASfVp", "6"}}, cookie).Value("return"), "true");
   EXPECT_EQ(Branch("GetAmundi", {{"ASfVp", "6"}}).FaultString(), kExpired);
+
+  // The fund kind comes back as the section VRSSKL with the real column sizes.
+  Exec("INSERT INTO SIF (SSF, SIF, KRT, NZV) VALUES ('VRSSKL', 'D', 'DEL', 'Delniški sklad')");
+  const std::string fund = Branch("GetFundType", {{"ASfVp", "5"}, {"AXMLDPRESPONSE", "old"}}, cookie).Value("AXMLDPRESPONSE");
+  EXPECT_NE(fund.find("VRSSKL"), std::string::npos) << fund;
+  EXPECT_NE(fund.find("attrname=\"NZV\" fieldtype=\"string\" WIDTH=\"80\""), std::string::npos) << fund;
+  EXPECT_NE(fund.find("NZV=\"Delniški sklad\""), std::string::npos) << fund;
+  EXPECT_EQ(Branch("GetFundType", {{"ASfVp", "6"}, {"AXMLDPRESPONSE", "old"}}, cookie).Value("AXMLDPRESPONSE"), "");
 }
 
 TEST_P(SessionE2E, TheQueryToolNeverChangesData) {
@@ -243,16 +251,21 @@ TEST_P(SessionE2E, TheQueryToolNeverChangesData) {
 }
 
 TEST_P(SessionE2E, ManyClientsWithFewPoolItemsEachAnswerOrHearTheServerIsBusy) {
-  std::vector<std::string> sids;
-  for (int i = 0; i < 6; ++i) sids.push_back(LoginSid());
+  const std::string busyText = "Strežnik je preobremenjen. Poskusite znova.";
+  std::vector<std::string> sids(12);
   std::atomic<int> answered{0}, busy{0}, other{0};
   std::vector<std::thread> clients;
   for (int c = 0; c < 12; ++c)
     clients.emplace_back([&, c] {
+      for (int attempt = 0; attempt < 20 && sids[static_cast<size_t>(c)].empty(); ++attempt) {
+        const SoapReply login = BranchLogin("ANA", "Geslo.123");
+        if (login.status == 200) sids[static_cast<size_t>(c)] = SidOfLoginPacket(login.Value("return"));
+        else if (login.FaultString() != busyText) ++other;
+      }
       for (int k = 0; k < 8; ++k) {
-        const SoapReply r = Branch("GetNoviObrasci", {}, "SID=" + sids[static_cast<size_t>(c) % sids.size()]);
+        const SoapReply r = Branch("GetNoviObrasci", {}, "SID=" + sids[static_cast<size_t>(c)]);
         if (r.status == 200) ++answered;
-        else if (r.FaultString() == "Strežnik je preobremenjen. Poskusite znova.") ++busy;
+        else if (r.FaultString() == busyText) ++busy;
         else ++other;
       }
     });
