@@ -229,8 +229,18 @@ std::string TUSRBODM::GetUserPacket(std::string_view name) {
       "G.NZV AS SFORGLKP, G.MST AS ORGMSTLKP, G.FAX AS ORGFAXLKP, G.SFOSB AS SFOSBORG "
       "FROM USR U LEFT JOIN OSB O ON O.SFOSB = U.SFOSB LEFT JOIN ORG G ON G.SFORG = U.SFORG "
       "WHERE U.USR = :USR");
-  query.SetFields({{"USRLKP", data::FieldType::String, 120}, {"SFORGLKP", data::FieldType::String, 80},
-                   {"ORGMSTLKP", data::FieldType::String, 80}, {"ORGFAXLKP", data::FieldType::String, 30}});
+  // Declared fields: the table's columns adapt to what the database reports; the lookups keep
+  // their sizes.
+  using data::FieldType;
+  query.SetFields({{"USR", FieldType::String, 20},        {"SFOSB", FieldType::Int32},
+                   {"SFBRK", FieldType::Int16},           {"IDPOGTRG", FieldType::Int32},
+                   {"SFDJV", FieldType::String, 1},       {"LIMSFDJV", FieldType::String, 20},
+                   {"INITMENUITEM", FieldType::String, 30}, {"IDPOG", FieldType::Int32},
+                   {"SFORG", FieldType::Int16},           {"DANSPRGSL", FieldType::DateTime},
+                   {"DANGSL", FieldType::DateTime},       {"GSLNAP", FieldType::Int16},
+                   {"AKT", FieldType::String, 1},         {"USRLKP", FieldType::String, 120},
+                   {"SFORGLKP", FieldType::String, 80},   {"ORGMSTLKP", FieldType::String, 80},
+                   {"ORGFAXLKP", FieldType::String, 30},  {"SFOSBORG", FieldType::Int32}});
   query.SetParam("USR", tUSR_.Get("USR").AsString());
   tUSR_.Close();
   query.Open();
