@@ -1,8 +1,7 @@
 #!/usr/bin/env python3
-# Writes src/data/schema/schema_text.cpp: the SQL files of schema/ as string constants, so that
-# the server carries its schema while schema/ stays the one place where it is edited.
-# Run it after every change of a file in schema/ (a unit test fails while the two differ).
-# An optional argument names another output file (for a build step that generates it).
+# Writes the SQL files of schema/ as string constants into the C++ file named by the argument
+# (the build runs it), so that the server carries its schema while schema/ stays the one
+# place where it is edited.
 import pathlib
 import sys
 
@@ -29,8 +28,8 @@ def main() -> int:
         out.append(f'const std::string_view {name} =\n    R"{DELIMITER}({text}){DELIMITER}";')
         out.append("")
     out.append("}  // namespace radod::data::schema")
-    target = (pathlib.Path(sys.argv[1]) if len(sys.argv) > 1
-              else ROOT / "src" / "data" / "schema" / "schema_text.cpp")
+    target = pathlib.Path(sys.argv[1])
+    target.parent.mkdir(parents=True, exist_ok=True)
     target.write_text("\n".join(out) + "\n", encoding="utf-8")
     return 0
 

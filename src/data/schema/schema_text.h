@@ -1,5 +1,5 @@
-// The SQL texts of schema/ built into the executable (generated into schema_text.cpp by
-// scripts/embed_schema.py): tables, sequences, bootstrap rows and the demo data set.
+// The SQL texts of schema/ built into the executable (the build generates their definitions
+// with scripts/embed_schema.py): tables, sequences, bootstrap rows and the demo data set.
 #pragma once
 
 #include <string_view>

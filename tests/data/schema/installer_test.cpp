@@ -35,13 +35,6 @@ InstallOptions Options(bool demo = false) {
   return options;
 }
 
-std::string ReadSchemaFile(const std::string& name) {
-  std::ifstream in(std::string(RADOD_SOURCE_DIR) + "/schema/" + name, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 bool VerifiesPassword(const Value& hash, const std::string& password) {
   if (!hash.Is<std::string>()) return false;
   return crypto_pwhash_str_verify(hash.Get<std::string>().c_str(), password.data(),
@@ -338,13 +331,6 @@ TEST_P(SchemaInstallerTest, TextColumnsCompareBytewise) {
 }
 
 RADOD_ON_BOTH_BACKENDS(SchemaInstallerTest);
-
-TEST(SchemaTextTest, EmbeddedTextsAreTheFilesOfSchemaFolder) {
-  EXPECT_EQ(kTablesSql, ReadSchemaFile("tables.sql"));
-  EXPECT_EQ(kSequencesSql, ReadSchemaFile("sequences.sql"));
-  EXPECT_EQ(kBootstrapSql, ReadSchemaFile("bootstrap.sql"));
-  EXPECT_EQ(kDemoSql, ReadSchemaFile("demo.sql")) << "run scripts/embed_schema.py";
-}
 
 }  // namespace
 }  // namespace radod::data::schema
