@@ -114,6 +114,16 @@ TEST_P(SessionE2E, BothServicesLogInAndTheSessionCarriesLaterCalls) {
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ACT WHERE SFACT = 'O' AND USR = 'ANA'"), Value(1));
   const Value tag = Scalar("SELECT ID FROM ACT WHERE SFACT = 'I' AND USR = 'ANA'");
   EXPECT_TRUE(tag.AsString().starts_with("V=")) << tag.AsString();
+
+  // The day logs of both services hold the START and END lines of every call.
+  const std::string day = FormatDateTime("yyyymmdd", Clock::Today());
+  const std::string branchLog = server_.ReadFile("radod_log_" + day + ".log");
+  for (const char* line : {" VODARozivadudude.LogIn: START\n", " VODARozivadudude.LogIn: END\n",
+                           " VODARozivadudude.GetNoviObrazci: START\n", " VODARozivadudude.LogOut: END\n"})
+    EXPECT_NE(branchLog.find(line), std::string::npos) << line << branchLog;
+  const std::string headLog = server_.ReadFile("kivasc_log_" + day + ".log");
+  for (const char* line : {" TKIVCentrala.LogIn: START\n", " TKIVCentrala.UnlockOrder: END\n"})
+    EXPECT_NE(headLog.find(line), std::string::npos) << line << headLog;
 }
 
 TEST_P(SessionE2E, ASessionExpiresAfterTheTimeOutAndEveryCheckedCallExtendsIt) {
