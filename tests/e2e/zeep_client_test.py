@@ -21,7 +21,8 @@ def start_server(executable):
         boot.write("[RADOD]\nASPORT=0\nInstanceName=ZEEP_%d\n" % os.getpid())
     tool = os.path.join(os.path.dirname(executable), "radod-kiv-ini")
     subprocess.run([tool, folder, "radod"], input="radod\n", text=True, check=True)
-    proc = subprocess.Popen(["./radod"], cwd=folder, stdout=subprocess.PIPE, text=True)
+    env = dict(os.environ, RADOD_DEMO="D")
+    proc = subprocess.Popen(["./radod"], cwd=folder, stdout=subprocess.PIPE, text=True, env=env)
     line = proc.stdout.readline()
     match = re.search(r":(\d+)/", line)
     if not match:
@@ -43,6 +44,17 @@ def main():
         header = branch.get_element("{urn:UCookieSOAPHeader}TCookieSOAPHeader")
         version_with_header = branch.service.GetVersion(_soapheaders=[header(Cookie="SID=abc")])
         assert version_with_header == version
+
+        # A demo clerk logs in; the session travels in the header that the WSDL declares.
+        packet = branch.service.Login("POSLOVALNICA", "Demo.2026", "")
+        sid = re.search(r' SID="([0-9A-F]{32})"', packet).group(1)
+        assert branch.service.GetNoviObrasci(_soapheaders=[header(Cookie="SID=" + sid)]) is False
+        try:
+            branch.service.GetNoviObrasci(_soapheaders=[header(Cookie="SID=" + "0" * 32)])
+        except zeep.exceptions.Fault as fault:
+            assert fault.message == "Potrebna je ponovna prijava !", fault.message
+        else:
+            raise AssertionError("an unknown session was accepted")
 
         for interface, call in (("IKIVCentrala", lambda c: c.service.GetOrders("", "")),
                                 ("IVAREduzur", lambda c: c.service.PrepareResponse("<x/>"))):
