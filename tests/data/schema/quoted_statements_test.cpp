@@ -1,6 +1,8 @@
 // Schema completeness: every statement the business objects run (tests/data/schema/
 // quoted_statements.txt) prepares on SQLite and on PostgreSQL against the installed schema.
 #include <gtest/gtest.h>
+
+#include <iostream>
 #include <libpq-fe.h>
 
 #include <cctype>
@@ -104,62 +106,38 @@ std::string PreparePg(PGconn* pg, const std::string& sql) {
   return error;
 }
 
-class QuotedStatementTest : public ::testing::TestWithParam<std::tuple<Backend, size_t>> {
- protected:
-  static void TearDownTestSuite() {
-    sqlite_.reset();
-    pg_.reset();
-  }
-  static InstalledDatabase& Database(Backend backend) {
-    auto& slot = backend == Backend::PostgreSQL ? pg_ : sqlite_;
-    if (!slot) slot = std::make_unique<InstalledDatabase>(backend);
-    return *slot;
-  }
-  static inline std::unique_ptr<InstalledDatabase> sqlite_;
-  static inline std::unique_ptr<InstalledDatabase> pg_;
-};
+// One installed database per backend; every statement is prepared against it in turn.
+class QuotedStatementTest : public ::testing::TestWithParam<Backend> {};
 
-TEST_P(QuotedStatementTest, PreparesAgainstInstalledSchema) {
-  const auto [backend, index] = GetParam();
-  const QuotedStatement& statement = Statements()[index];
-  const std::string& skip =
-      backend == Backend::PostgreSQL ? statement.skipPg : statement.skipSqlite;
-  if (!skip.empty()) GTEST_SKIP() << skip;
+TEST_P(QuotedStatementTest, EveryStatementPreparesAgainstTheInstalledSchema) {
+  const Backend backend = GetParam();
   if (backend == Backend::PostgreSQL && testing::TestPgConnectionString().empty())
     GTEST_SKIP() << "RADOD_TEST_PG is not set; PostgreSQL case skipped";
-  InstalledDatabase& database = Database(backend);
-  std::string error;
-  if (backend == Backend::PostgreSQL) {
-    error = PreparePg(database.pg, statement.sql);
-  } else {
-    try {
-      db::Query query(*database.connection, statement.sql);
-    } catch (const std::exception& e) {
-      error = e.what();
+  InstalledDatabase database(backend);
+  size_t prepared = 0;
+  for (const QuotedStatement& statement : Statements()) {
+    const std::string& skip = backend == Backend::PostgreSQL ? statement.skipPg : statement.skipSqlite;
+    if (!skip.empty()) {
+      std::cout << "skipped: " << statement.origin << ": " << skip << "\n";
+      continue;
     }
+    std::string error;
+    if (backend == Backend::PostgreSQL) {
+      error = PreparePg(database.pg, statement.sql);
+    } else {
+      try {
+        db::Query query(*database.connection, statement.sql);
+      } catch (const std::exception& e) {
+        error = e.what();
+      }
+    }
+    EXPECT_EQ(error, "") << statement.origin << "\n" << statement.sql;
+    ++prepared;
   }
-  EXPECT_EQ(error, "") << statement.origin << "\n" << statement.sql;
+  EXPECT_GT(prepared, Statements().size() * 9 / 10);
 }
 
-std::vector<size_t> StatementIndexes() {
-  std::vector<size_t> out(Statements().size());
-  for (size_t i = 0; i < out.size(); ++i) out[i] = i;
-  return out;
-}
-
-std::string StatementName(const ::testing::TestParamInfo<std::tuple<Backend, size_t>>& info) {
-  const auto [backend, index] = info.param;
-  std::string name =
-      (backend == Backend::PostgreSQL ? "PostgreSQL_" : "SQLite_") + std::to_string(index) + "_";
-  for (char c : Statements()[index].origin)
-    name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Statements, QuotedStatementTest,
-                         ::testing::Combine(::testing::Values(Backend::SQLite, Backend::PostgreSQL),
-                                            ::testing::ValuesIn(StatementIndexes())),
-                         StatementName);
+RADOD_ON_BOTH_BACKENDS(QuotedStatementTest);
 
 }  // namespace
 }  // namespace radod::data::schema
