@@ -1,6 +1,8 @@
 // Fresh databases for tests on both backends.
 #include "support/db_backends.h"
 
+#include "data/schema/installer.h"
+
 #include <libpq-fe.h>
 #include <unistd.h>
 
@@ -134,6 +136,14 @@ void DbTest::TearDown() {
 
 std::string BackendName(const ::testing::TestParamInfo<data::db::Backend>& info) {
   return info.param == data::db::Backend::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+void InstalledDbTest::SetUp() {
+  DbTest::SetUp();
+  if (IsSkipped()) return;
+  data::schema::InstallOptions options;
+  options.adminPasswordHash = "not-a-real-hash";
+  data::schema::EnsureSchema(Db(), options);
 }
 
 }  // namespace radod::testing

@@ -70,6 +70,13 @@ class DbTest : public ::testing::TestWithParam<data::db::Backend> {
   std::unique_ptr<data::db::Connection> connection_;
 };
 
+// A DbTest whose database has the system's schema and bootstrap rows installed (the
+// administrator's stored password is the placeholder "not-a-real-hash").
+class InstalledDbTest : public DbTest {
+ protected:
+  void SetUp() override;
+};
+
 std::string BackendName(const ::testing::TestParamInfo<data::db::Backend>& info);
 
 }  // namespace radod::testing

@@ -12,14 +12,11 @@
 
 namespace radod::data::ids::testing {
 
-class IdsDbTest : public radod::testing::DbTest {
+class IdsDbTest : public radod::testing::InstalledDbTest {
  protected:
   void SetUp() override {
-    DbTest::SetUp();
+    InstalledDbTest::SetUp();
     if (IsSkipped()) return;
-    schema::InstallOptions options;
-    options.adminPasswordHash = "not-a-real-hash";
-    schema::EnsureSchema(Db(), options);
     dm_ = NewDM();
   }
 

@@ -21,14 +21,11 @@ using ActRow = std::map<std::string, data::Value>;
 
 inline const DateTime kNow = DateTime::FromDate(2026, 12, 9).AddSeconds(14 * 3600 + 5 * 60 + 7);
 
-class ActTest : public radod::testing::DbTest {
+class ActTest : public radod::testing::InstalledDbTest {
  protected:
   void SetUp() override {
-    DbTest::SetUp();
+    InstalledDbTest::SetUp();
     if (IsSkipped()) return;
-    data::schema::InstallOptions options;
-    options.adminPasswordHash = "not-a-real-hash";
-    data::schema::EnsureSchema(Db(), options);
     Db().ExecuteScript(
         "CREATE TABLE NETROW (IDROW INTEGER NOT NULL PRIMARY KEY, NZV VARCHAR(40), "
         "STATUS VARCHAR(1), SFVP SMALLINT, SFDOG SMALLINT, IDPOG INTEGER, DAN DATE)");

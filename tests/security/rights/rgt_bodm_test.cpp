@@ -13,16 +13,13 @@
 namespace radod::security {
 namespace {
 
-using testing::DbTest;
+using testing::InstalledDbTest;
 
-class RgtBodmTest : public DbTest {
+class RgtBodmTest : public InstalledDbTest {
  protected:
   void SetUp() override {
-    DbTest::SetUp();
+    InstalledDbTest::SetUp();
     if (IsSkipped()) return;
-    data::schema::InstallOptions options;
-    options.adminPasswordHash = "not-a-real-hash";
-    data::schema::EnsureSchema(Db(), options);
     // MARKO holds 232 himself; group 10 (no rights) and group 20 (221) have him, group 30
     // (063) has O'Brien only.
     Db().ExecuteScript(

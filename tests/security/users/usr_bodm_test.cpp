@@ -3,20 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "data/pool/tdm.h"
-#include "data/schema/installer.h"
-#include "security/password_hash.h"
 #include "security/users/usr_bodm.h"
 #include "support/db_backends.h"
 
 namespace radod::security {
 namespace {
 
-class UserPacketTest : public testing::DbTest {};
+class UserPacketTest : public testing::InstalledDbTest {};
 
 TEST_P(UserPacketTest, CarriesTheLookupsAndNeverThePassword) {
-  data::schema::InstallOptions options;
-  options.adminPasswordHash = HashPassword("Zacetno.Geslo7", true);
-  ASSERT_EQ(data::schema::EnsureSchema(Db(), options), data::schema::InstallResult::Installed);
   Db().Execute("INSERT INTO OSB (SFOSB, NZV, IME) VALUES (77, 'Novak', 'Ana')");
   Db().Execute("INSERT INTO ORG (SFORG, NZV, MST, FAX, SFOSB) VALUES (9, 'Poslovalnica Center', 'Ljubljana', '01 234', 77)");
   Db().Execute("UPDATE USR SET SFOSB = 77, SFORG = 9 WHERE USR = 'ADMIN'");
