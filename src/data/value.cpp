@@ -43,29 +43,31 @@ const char* KindName(const Value& value) {
   return kNames[value.Raw().index()];
 }
 
-void AppendFloatText(std::string& out, double value, int digits) {
+char* WriteFloatText(char* at, double value, int digits) {
   if (!std::isfinite(value))
     throw RadodError(ec::InvalidFloat, {std::isnan(value) ? "NAN" : "INF"});
   if (value == 0) {
-    out.push_back('0');
-    return;
+    *at = '0';
+    return at + 1;
   }
-  char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
-  const std::string_view raw(buf, static_cast<size_t>(res.ptr - buf));
-  const size_t e = raw.find('e');
-  if (e == std::string_view::npos) {
-    out.append(raw);
-    return;
-  }
+  char* const end =
+      std::to_chars(at, at + kMaxFloatText, value, std::chars_format::general, digits).ptr;
+  char* e = at;
+  while (e != end && *e != 'e') ++e;
+  if (e == end) return end;
   // "1.5e-07" becomes "1.5E-7", "1e+20" becomes "1E20".
-  out.append(raw.substr(0, e));
-  out.push_back('E');
-  size_t pos = e + 1;
-  if (raw[pos] == '-') out.push_back('-');
-  if (raw[pos] == '-' || raw[pos] == '+') ++pos;
-  while (pos + 1 < raw.size() && raw[pos] == '0') ++pos;
-  out.append(raw.substr(pos));
+  *e++ = 'E';
+  const char* from = e;
+  if (*from == '-') ++e;
+  if (*from == '-' || *from == '+') ++from;
+  while (from + 1 < end && *from == '0') ++from;
+  while (from != end) *e++ = *from++;
+  return e;
+}
+
+void AppendFloatText(std::string& out, double value, int digits) {
+  char buf[kMaxFloatText];
+  out.append(buf, WriteFloatText(buf, value, digits));
 }
 
 std::string FloatToText(double value, int digits) {

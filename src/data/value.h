@@ -100,6 +100,10 @@ inline DateTime ZeroDate() { return DateTime::FromMilliseconds(-2209161600000LL)
 std::string FloatToText(double value, int digits = 15);
 // FloatToText appended to the text.
 void AppendFloatText(std::string& out, double value, int digits = 15);
+// FloatToText written at `at`, which must have room for kMaxFloatText characters; returns the
+// end of the text.
+constexpr size_t kMaxFloatText = 64;
+char* WriteFloatText(char* at, double value, int digits = 15);
 // Whole text as a floating-point number with "." as the decimal point and an optional
 // exponent; empty when it is not one.
 std::optional<double> TryParseFloat(std::string_view text);

@@ -1,6 +1,7 @@
 // Field types and value encodings of the data-packet format.
 #include "datapacket/packet_format.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -15,11 +16,10 @@ namespace {
 using data::FieldType;
 using data::Value;
 
-void AppendInt(std::string& out, int64_t v) {
-  char buf[24];
-  const auto res = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, res.ptr);
-}
+constexpr int64_t kMsPerDay = 86400000;
+// Days since 01.01.1970 of 01.01.0001 and of 31.12.9999.
+constexpr int64_t kFirstCivilDay = -719162;
+constexpr int64_t kLastCivilDay = 2932896;
 
 char* PutDigits(char* at, int value, int width) {
   for (int i = width - 1; i >= 0; --i) {
@@ -29,32 +29,146 @@ char* PutDigits(char* at, int value, int width) {
   return at + width;
 }
 
-// yyyymmdd, then "T" and the time when wanted.
-void AppendDateTime(std::string& out, const DateParts& p, bool withTime) {
-  char buf[24];
-  char* at = PutDigits(buf, p.year, 4);
-  at = PutDigits(at, p.month, 2);
-  at = PutDigits(at, p.day, 2);
-  if (withTime) {
-    *at++ = 'T';
-    at = PutDigits(at, p.hour, 2);
-    *at++ = ':';
-    at = PutDigits(at, p.minute, 2);
-    *at++ = ':';
-    at = PutDigits(at, p.second * 1000 + p.millisecond, 5);
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
   }
-  out.append(buf, at);
+  return pairs;
+}();
+
+// Two digits of a value below 100.
+char* PutPair(char* at, unsigned value) {
+  std::memcpy(at, &kDigitPairs[2 * value], 2);
+  return at + 2;
 }
 
-// hh:nn:sssss
-void AppendTime(std::string& out, const DateParts& p) {
-  char buf[16];
-  char* at = PutDigits(buf, p.hour, 2);
+// yyyymmdd of the day (days since 01.01.1970).
+char* PutDate(char* at, int64_t day, DateTime value) {
+  if (day < kFirstCivilDay || day > kLastCivilDay) {
+    const DateParts p = value.Parts();
+    at = PutDigits(at, p.year, 4);
+    at = PutDigits(at, p.month, 2);
+    return PutDigits(at, p.day, 2);
+  }
+  // The proleptic Gregorian calendar in eras of 400 years counted from 01.03.0000; every day of
+  // the years 1 to 9999 falls in a non-negative era.
+  const auto z = static_cast<uint32_t>(day + 719468);
+  const uint32_t era = z / 146097;
+  const uint32_t dayOfEra = z - era * 146097;
+  const uint32_t yearOfEra =
+      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const uint32_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const uint32_t monthFromMarch = (5 * dayOfYear + 2) / 153;
+  const uint32_t dayOfMonth = dayOfYear - (153 * monthFromMarch + 2) / 5 + 1;
+  const uint32_t month = monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9;
+  const uint32_t year = yearOfEra + era * 400 + (month <= 2);
+  at = PutPair(at, year / 100);
+  at = PutPair(at, year % 100);
+  at = PutPair(at, month);
+  return PutPair(at, dayOfMonth);
+}
+
+// hh:nn:sssss of the milliseconds since midnight.
+char* PutTime(char* at, int64_t msOfDay) {
+  const auto ms = static_cast<uint32_t>(msOfDay);
+  const uint32_t secondsField = ms % 60000;  // seconds × 1000 + milliseconds
+  const uint32_t minutes = ms / 60000;
+  at = PutPair(at, minutes / 60);
   *at++ = ':';
-  at = PutDigits(at, p.minute, 2);
+  at = PutPair(at, minutes % 60);
   *at++ = ':';
-  at = PutDigits(at, p.second * 1000 + p.millisecond, 5);
-  out.append(buf, at);
+  *at++ = static_cast<char>('0' + secondsField / 10000);
+  at = PutPair(at, secondsField / 100 % 100);
+  return PutPair(at, secondsField % 100);
+}
+
+// The shortest decimal digits of a finite, non-zero value: value = ± digits × 10^exponent, no
+// trailing zeros (as numeric::ToDecimal gives them).
+struct ShortDecimal {
+  bool negative = false;
+  char digits[24];
+  int count = 0;
+  int exponent = 0;
+};
+
+ShortDecimal ShortestDigits(double value) {
+  ShortDecimal d;
+  char buf[64];
+  const char* const end =
+      std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific).ptr;
+  const char* at = buf;
+  if (*at == '-') d.negative = true, ++at;
+  int fractionDigits = 0;
+  bool afterPoint = false;
+  for (; at != end && *at != 'e'; ++at) {
+    if (*at == '.') {
+      afterPoint = true;
+      continue;
+    }
+    d.digits[d.count++] = *at;
+    if (afterPoint) ++fractionDigits;
+  }
+  int exp10 = 0;
+  std::from_chars(at + (at[1] == '+' ? 2 : 1), end, exp10);
+  d.exponent = exp10 - fractionDigits;
+  while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count, ++d.exponent;
+  return d;
+}
+
+// Rounds to the decimals, an exact half away from zero; false when the result is zero.
+bool RoundHalfAway(ShortDecimal& d, int decimals) {
+  const int drop = -d.exponent - decimals;
+  if (drop <= 0) return true;
+  const int keep = d.count - drop;
+  if (keep < 0) return false;
+  const bool up = d.digits[keep] >= '5';
+  d.count = keep;
+  d.exponent = -decimals;
+  if (up) {
+    int i = keep - 1;
+    while (i >= 0 && d.digits[i] == '9') d.digits[i--] = '0';
+    if (i >= 0) {
+      ++d.digits[i];
+    } else {
+      std::memmove(d.digits + 1, d.digits, static_cast<size_t>(d.count));
+      d.digits[0] = '1';
+      ++d.count;
+    }
+  }
+  if (d.count == 0) return false;
+  while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count, ++d.exponent;
+  return true;
+}
+
+// Plain decimal text of a fixed-point value, rounded to its decimals when it has any (as
+// numeric::ToPlainText of numeric::RoundDecimal with halves away from zero).
+char* PutFixed(char* at, double value, int decimals) {
+  if (value == 0) {
+    *at = '0';
+    return at + 1;
+  }
+  ShortDecimal d = ShortestDigits(value);
+  if (decimals > 0 && !RoundHalfAway(d, decimals)) {
+    *at = '0';
+    return at + 1;
+  }
+  if (d.negative) *at++ = '-';
+  if (d.exponent >= 0) {
+    at = std::copy_n(d.digits, d.count, at);
+    return std::fill_n(at, d.exponent, '0');
+  }
+  const int point = d.count + d.exponent;
+  if (point > 0) {
+    at = std::copy_n(d.digits, point, at);
+    *at++ = '.';
+    return std::copy_n(d.digits + point, d.count - point, at);
+  }
+  *at++ = '0';
+  *at++ = '.';
+  at = std::fill_n(at, -point, '0');
+  return std::copy_n(d.digits, d.count, at);
 }
 
 bool ReadDigits(std::string_view text, size_t pos, size_t count, int& out) {
@@ -108,6 +222,29 @@ bool ReadInt(std::string_view text, int64_t lo, int64_t hi, Value& out) {
   out = Value(v);
   return true;
 }
+
+// The entity of each character that the format escapes, and its length (0: written as is).
+struct Entity {
+  char text[7];
+  uint8_t size;
+};
+constexpr auto kEntities = [] {
+  std::array<Entity, 256> table{};
+  const auto set = [&table](char c, const char* entity) {
+    Entity& e = table[static_cast<unsigned char>(c)];
+    while (entity[e.size]) e.text[e.size] = entity[e.size], ++e.size;
+  };
+  set('<', "&lt;");
+  set('>', "&gt;");
+  set('&', "&amp;");
+  set('\'', "&apos;");
+  set('"', "&quot;");
+  set('\r', "&#013;");
+  set('\n', "&#010;");
+  set('\t', "&#009;");
+  set('\\', "&#092;");
+  return table;
+}();
 
 constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
@@ -171,29 +308,74 @@ std::optional<FieldType> FieldTypeOf(std::string_view fieldType, std::string_vie
   return std::nullopt;
 }
 
+char* WriteEscaped(char* at, std::string_view text) {
+  for (const char c : text) {
+    const Entity& entity = kEntities[static_cast<unsigned char>(c)];
+    if (entity.size == 0) {
+      *at++ = c;
+    } else {
+      std::memcpy(at, entity.text, entity.size);
+      at += entity.size;
+    }
+  }
+  return at;
+}
+
 void AppendEscaped(std::string& out, std::string_view text) {
-  static constexpr auto kEntities = [] {
-    std::array<const char*, 256> table{};
-    table['<'] = "&lt;";
-    table['>'] = "&gt;";
-    table['&'] = "&amp;";
-    table['\''] = "&apos;";
-    table['"'] = "&quot;";
-    table['\r'] = "&#013;";
-    table['\n'] = "&#010;";
-    table['\t'] = "&#009;";
-    table['\\'] = "&#092;";
-    return table;
-  }();
   size_t done = 0;
   for (size_t i = 0; i < text.size(); ++i) {
-    const char* entity = kEntities[static_cast<unsigned char>(text[i])];
-    if (!entity) continue;
+    const Entity& entity = kEntities[static_cast<unsigned char>(text[i])];
+    if (entity.size == 0) continue;
     out.append(text.data() + done, i - done);
-    out.append(entity);
+    out.append(entity.text, entity.size);
     done = i + 1;
   }
   out.append(text.data() + done, text.size() - done);
+}
+
+bool HasScalarText(FieldType type) {
+  return type != FieldType::String && type != FieldType::Memo && type != FieldType::Blob;
+}
+
+char* WriteScalarValue(char* at, const data::FieldDef& def, const Value& value) {
+  switch (def.type) {
+    case FieldType::Int16:
+    case FieldType::Int32:
+    case FieldType::Int64:
+    case FieldType::Word:
+    case FieldType::AutoInc:
+      return std::to_chars(at, at + kMaxScalarText,
+                           value.Is<int64_t>() ? value.Get<int64_t>() : value.AsInt())
+          .ptr;
+    case FieldType::Float:
+    case FieldType::Currency:
+      return data::WriteFloatText(at, value.Is<double>() ? value.Get<double>() : value.AsFloat(),
+                                  16);
+    case FieldType::Fixed:
+    case FieldType::FixedFmt: {
+      const double v = value.Is<double>() ? value.Get<double>() : value.AsFloat();
+      if (!std::isfinite(v)) data::FloatToText(v);  // raises ecInvalidFloat
+      return PutFixed(at, v, def.scale);
+    }
+    case FieldType::Date:
+    case FieldType::Time:
+    case FieldType::DateTime: {
+      const DateTime t = value.Is<DateTime>() ? value.Get<DateTime>() : value.AsDateTime();
+      const int64_t ms = t.Milliseconds();
+      const int64_t day = ms / kMsPerDay - (ms % kMsPerDay < 0);
+      const int64_t msOfDay = ms - day * kMsPerDay;
+      if (def.type == FieldType::Time) return PutTime(at, msOfDay);
+      at = PutDate(at, day, t);
+      if (def.type == FieldType::Date || msOfDay == 0) return at;
+      *at++ = 'T';
+      return PutTime(at, msOfDay);
+    }
+    case FieldType::Boolean:
+      if (value.AsBool()) return std::copy_n("TRUE", 4, at);
+      return std::copy_n("FALSE", 5, at);
+    default:
+      return at;  // text, memos and blobs have no bounded text
+  }
 }
 
 void AppendEncodedValue(std::string& out, const data::FieldDef& def, const Value& value) {
@@ -202,41 +384,14 @@ void AppendEncodedValue(std::string& out, const data::FieldDef& def, const Value
     case FieldType::Memo:
       if (value.Is<std::string>()) return AppendEscaped(out, value.Get<std::string>());
       return AppendEscaped(out, value.AsString());
-    case FieldType::Int16:
-    case FieldType::Int32:
-    case FieldType::Int64:
-    case FieldType::Word:
-    case FieldType::AutoInc:
-      return AppendInt(out, value.Is<int64_t>() ? value.Get<int64_t>() : value.AsInt());
-    case FieldType::Float:
-    case FieldType::Currency:
-      data::AppendFloatText(out, value.Is<double>() ? value.Get<double>() : value.AsFloat(), 16);
-      return;
-    case FieldType::Fixed:
-    case FieldType::FixedFmt: {
-      const double v = value.AsFloat();
-      if (!std::isfinite(v)) data::FloatToText(v);  // raises ecInvalidFloat
-      numeric::Decimal d = numeric::ToDecimal(v);
-      if (def.scale > 0)
-        d = numeric::RoundDecimal(d, def.scale, numeric::HalfRounding::AwayFromZero);
-      out += numeric::ToPlainText(d);
-      return;
-    }
-    case FieldType::Date:
-      return AppendDateTime(out, value.AsDateTime().Parts(), false);
-    case FieldType::Time:
-      return AppendTime(out, value.AsDateTime().Parts());
-    case FieldType::DateTime: {
-      const DateTime t = value.AsDateTime();
-      return AppendDateTime(out, t.Parts(), !t.IsMidnight());
-    }
-    case FieldType::Boolean:
-      out += value.AsBool() ? "TRUE" : "FALSE";
-      return;
     case FieldType::Blob:
       out += Base64Encode(value.Is<data::Blob>() ? std::string_view(value.Get<data::Blob>().bytes)
                                                  : std::string_view(value.AsString()));
       return;
+    default: {
+      char buf[kMaxScalarText];
+      out.append(buf, WriteScalarValue(buf, def, value));
+    }
   }
 }
 

@@ -1,4 +1,5 @@
-// The data-packet reader: hostile-input checks, then pugixml, then fields and rows.
+// The data-packet reader: hostile-input checks, then pugixml, then fields and rows (plain rows
+// straight from the text).
 #include "datapacket/packet_reader.h"
 
 #include <algorithm>
@@ -10,14 +11,14 @@
 #include "common/errors.h"
 #include "common/text.h"
 #include "datapacket/packet_format.h"
+#include "datapacket/plain_rows.h"
+#include "datapacket/row_assembler.h"
 
 namespace radod::datapacket {
 namespace {
 
 using data::DataSet;
 using data::FieldDef;
-using data::RowState;
-using data::Value;
 
 [[noreturn]] void Refuse(DataSet& dataSet) {
   dataSet.Close();
@@ -101,81 +102,93 @@ std::optional<std::vector<FieldDef>> ReadFields(const pugi::xml_node& fieldsNode
   return fields;
 }
 
-RowState RowStateOf(std::string_view text) {
-  const int bits = static_cast<int>(TryParseInt(text).value_or(0));
-  if (bits & static_cast<int>(RowState::Deleted)) return RowState::Deleted;
-  if (bits & static_cast<int>(RowState::Inserted)) return RowState::Inserted;
-  if (bits & static_cast<int>(RowState::Modified)) return RowState::Modified;
-  if (bits & static_cast<int>(RowState::Original)) return RowState::Original;
-  return RowState::Unmodified;
+// Reads the ROW children of ROWDATA into the open data set; false at the first attribute that
+// names no field or holds no value of its field's type.
+bool ReadRows(const pugi::xml_node& rowData, DataSet& dataSet) {
+  RowAssembler rows(dataSet);
+  for (const pugi::xml_node& rowNode : rowData.children("ROW")) {
+    rows.BeginRow();
+    for (const pugi::xml_attribute& attr : rowNode.attributes())
+      if (!rows.Attribute(attr.name(), attr.value())) return false;
+    rows.EndRow();
+  }
+  rows.Finish();
+  return true;
 }
 
-// Reads the rows into the open data set; false at the first attribute that names no field or
-// holds no value of its field's type.
-bool ReadRows(const pugi::xml_node& rowData, DataSet& dataSet) {
-  const std::vector<FieldDef>& fields = dataSet.Fields();
-  const size_t fieldCount = fields.size();
-  std::optional<std::vector<Value>> original;
-  for (const pugi::xml_node& rowNode : rowData.children("ROW")) {
-    std::vector<Value> values(fieldCount);
-    RowState state = RowState::Unmodified;
-    size_t hint = 0;
-    for (const pugi::xml_attribute& attr : rowNode.attributes()) {
-      const std::string_view name = attr.name();
-      size_t index = hint;
-      if (index >= fieldCount ||
-          (fields[index].name != name && !IEquals(fields[index].name, name))) {
-        const int found = dataSet.FindField(name);
-        if (found < 0) {
-          if (name != "RowState") return false;
-          state = RowStateOf(attr.value());
-          continue;
-        }
-        index = static_cast<size_t>(found);
-      }
-      if (!DecodeValue(fields[index], attr.value(), values[index])) return false;
-      hint = index + 1;
+void Reset(DataSet& dataSet) {
+  dataSet.Close();
+  dataSet.SetFields({});
+  dataSet.Params().clear();
+}
+
+constexpr unsigned kParseOptions = pugi::parse_escapes | pugi::parse_doctype;
+
+// Loads a packet whose rows are all plain (see plain_rows.h): pugixml parses the text without
+// the rows, which are read from the text directly. The text without its rows parses as the whole
+// text does, with an empty ROWDATA in the place of the full one, because plain rows are complete
+// empty elements. Gives true only for a packet that loads; for anything else it leaves the data
+// set as it found it and the caller reads the whole text as a document.
+bool LoadWithPlainRows(std::string_view text, DataSet& dataSet, const PacketLimits& limits) {
+  const std::optional<RowDataSpan> span = FindRowData(text);
+  if (!span) return false;
+  std::string withoutRows;
+  withoutRows.reserve(text.size() - (span->contentEnd - span->contentBegin));
+  withoutRows.append(text.substr(0, span->contentBegin));
+  withoutRows.append(text.substr(span->contentEnd));
+
+  pugi::xml_document doc;
+  if (!doc.load_buffer(withoutRows.data(), withoutRows.size(), kParseOptions,
+                       pugi::encoding_utf8))
+    return false;
+  // The span must be the ROWDATA element the reader takes, not text that merely looks like it.
+  const pugi::xml_node root = doc.document_element();
+  if (std::strcmp(root.name(), "DATAPACKET") != 0 ||
+      root.child("ROWDATA").offset_debug() != static_cast<ptrdiff_t>(span->nameOffset))
+    return false;
+  const size_t rowCount = CountRowMarks(text, *span);
+  constexpr int kRowDepth = 3;  // DATAPACKET, ROWDATA, ROW
+  if (!WithinDepth(doc, limits.maxDepth) || (rowCount > 0 && limits.maxDepth < kRowDepth))
+    return false;
+  const pugi::xml_node metadata = root.child("METADATA");
+  const pugi::xml_node fieldsNode = metadata.child("FIELDS");
+  if (!fieldsNode) return false;
+  std::optional<std::vector<FieldDef>> fields = ReadFields(fieldsNode);
+  if (!fields || rowCount * std::max<size_t>(fields->size(), 1) > limits.maxCells) return false;
+
+  try {
+    dataSet.SetFields(std::move(*fields));
+    for (const pugi::xml_attribute& attr : metadata.child("PARAMS").attributes())
+      dataSet.Params().emplace_back(attr.name(), attr.value());
+    dataSet.Open();
+    dataSet.Reserve(rowCount);
+    RowAssembler rows(dataSet);
+    if (ReadPlainRows(text, *span, rows)) {
+      rows.Finish();
+      dataSet.First();
+      return true;
     }
-    if (state == RowState::Modified) {
-      if (original)
-        dataSet.LoadModifiedRow(std::move(values), std::move(*original));
-      else
-        dataSet.LoadRow(std::move(values), RowState::Modified);
-      original.reset();
-      continue;
-    }
-    if (original) {  // original values without their modified row: an ordinary row
-      dataSet.LoadRow(std::move(*original));
-      original.reset();
-    }
-    if (state == RowState::Original)
-      original = std::move(values);
-    else if (state == RowState::Deleted)
-      dataSet.LoadDeletedRow(std::move(values));
-    else
-      dataSet.LoadRow(std::move(values), state);
+  } catch (const RadodError&) {
+    // left to the reading of the whole document
   }
-  if (original) dataSet.LoadRow(std::move(*original));
-  return true;
+  Reset(dataSet);
+  return false;
 }
 
 }  // namespace
 
 bool LoadPacket(std::string_view text, DataSet& dataSet, const PacketLimits& limits) {
-  dataSet.Close();
-  dataSet.SetFields({});
-  dataSet.Params().clear();
+  Reset(dataSet);
   if (text.size() > limits.maxBytes) Refuse(dataSet);
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   if (Trim(text).empty()) return false;
   const EntityCheck entities = CheckEntities(text);
   if (entities == EntityCheck::Hostile) Refuse(dataSet);
   if (entities == EntityCheck::Malformed) return false;
+  if (LoadWithPlainRows(text, dataSet, limits)) return true;
 
   pugi::xml_document doc;
-  if (!doc.load_buffer(text.data(), text.size(), pugi::parse_escapes | pugi::parse_doctype,
-                       pugi::encoding_utf8))
-    return false;
+  if (!doc.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8)) return false;
   if (!WithinDepth(doc, limits.maxDepth)) Refuse(dataSet);
 
   const pugi::xml_node root = doc.document_element();
@@ -205,9 +218,7 @@ bool LoadPacket(std::string_view text, DataSet& dataSet, const PacketLimits& lim
   } catch (const RadodError&) {
     // duplicate field names, values out of a field's range: not a loadable packet
   }
-  dataSet.Close();
-  dataSet.SetFields({});
-  dataSet.Params().clear();
+  Reset(dataSet);
   return false;
 }
 
