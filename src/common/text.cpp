@@ -45,6 +45,16 @@ std::optional<int64_t> TryParseInt(std::string_view text) {
   return value;
 }
 
+bool ReadFixedDigits(std::string_view text, size_t pos, size_t count, int& out) {
+  if (pos + count > text.size()) return false;
+  out = 0;
+  for (size_t i = pos; i < pos + count; ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    out = out * 10 + (text[i] - '0');
+  }
+  return true;
+}
+
 int64_t StrToInt(std::string_view text) {
   if (auto v = TryParseInt(text)) return *v;
   throw RadodError(ec::InvalidInteger, {text});

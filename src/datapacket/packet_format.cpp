@@ -171,25 +171,15 @@ char* PutFixed(char* at, double value, int decimals) {
   return std::copy_n(d.digits, d.count, at);
 }
 
-bool ReadDigits(std::string_view text, size_t pos, size_t count, int& out) {
-  if (pos + count > text.size()) return false;
-  out = 0;
-  for (size_t i = pos; i < pos + count; ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-    out = out * 10 + (text[i] - '0');
-  }
-  return true;
-}
-
 // "hh:nn:" followed by two digits of seconds or five of seconds × 1000 + milliseconds.
 bool ReadTime(std::string_view text, DateParts& p) {
   int secondsField = 0;
-  if (!ReadDigits(text, 0, 2, p.hour) || text.size() < 6 || text[2] != ':' ||
-      !ReadDigits(text, 3, 2, p.minute) || text[5] != ':')
+  if (!ReadFixedDigits(text, 0, 2, p.hour) || text.size() < 6 || text[2] != ':' ||
+      !ReadFixedDigits(text, 3, 2, p.minute) || text[5] != ':')
     return false;
-  if (text.size() == 8 && ReadDigits(text, 6, 2, secondsField)) {
+  if (text.size() == 8 && ReadFixedDigits(text, 6, 2, secondsField)) {
     p.second = secondsField;
-  } else if (text.size() == 11 && ReadDigits(text, 6, 5, secondsField)) {
+  } else if (text.size() == 11 && ReadFixedDigits(text, 6, 5, secondsField)) {
     p.second = secondsField / 1000;
     p.millisecond = secondsField % 1000;
   } else {
@@ -206,8 +196,8 @@ bool ReadDateTime(std::string_view text, FieldType type, Value& out) {
         ((p.hour * 60LL + p.minute) * 60 + p.second) * 1000 + p.millisecond));
     return true;
   }
-  if (!ReadDigits(text, 0, 4, p.year) || !ReadDigits(text, 4, 2, p.month) ||
-      !ReadDigits(text, 6, 2, p.day) || !IsValidDate(p.year, p.month, p.day))
+  if (!ReadFixedDigits(text, 0, 4, p.year) || !ReadFixedDigits(text, 4, 2, p.month) ||
+      !ReadFixedDigits(text, 6, 2, p.day) || !IsValidDate(p.year, p.month, p.day))
     return false;
   if (text.size() > 8 && (text[8] != 'T' || !ReadTime(text.substr(9), p))) return false;
   const DateTime t = DateTime::FromParts(p);

@@ -4,20 +4,9 @@
 
 #include <cstdio>
 
+#include "common/text.h"
+
 namespace radod::data::db {
-namespace {
-
-bool Digits(std::string_view text, size_t pos, size_t count, int& out) {
-  if (pos + count > text.size()) return false;
-  out = 0;
-  for (size_t i = pos; i < pos + count; ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-    out = out * 10 + (text[i] - '0');
-  }
-  return true;
-}
-
-}  // namespace
 
 std::string FormatStoredDate(DateTime value) {
   const DateParts p = value.Parts();
@@ -29,14 +18,16 @@ std::string FormatStoredDate(DateTime value) {
 
 std::optional<DateTime> ParseStoredDate(std::string_view text) {
   DateParts p;
-  if (!Digits(text, 0, 4, p.year) || text.size() < 10 || text[4] != '-' || text[7] != '-' ||
-      !Digits(text, 5, 2, p.month) || !Digits(text, 8, 2, p.day))
+  if (!ReadFixedDigits(text, 0, 4, p.year) || text.size() < 10 || text[4] != '-' ||
+      text[7] != '-' || !ReadFixedDigits(text, 5, 2, p.month) ||
+      !ReadFixedDigits(text, 8, 2, p.day))
     return std::nullopt;
   if (!IsValidDate(p.year, p.month, p.day)) return std::nullopt;
   if (text.size() > 10) {
     if ((text[10] != ' ' && text[10] != 'T') || text.size() < 19 || text[13] != ':' ||
-        text[16] != ':' || !Digits(text, 11, 2, p.hour) || !Digits(text, 14, 2, p.minute) ||
-        !Digits(text, 17, 2, p.second) || p.hour > 23 || p.minute > 59 || p.second > 59)
+        text[16] != ':' || !ReadFixedDigits(text, 11, 2, p.hour) ||
+        !ReadFixedDigits(text, 14, 2, p.minute) || !ReadFixedDigits(text, 17, 2, p.second) ||
+        p.hour > 23 || p.minute > 59 || p.second > 59)
       return std::nullopt;
     size_t pos = 19;
     if (pos < text.size() && text[pos] == '.') {
