@@ -79,6 +79,20 @@ size_t DecodeEntity(const char* at, const char* end, char& out) {
   return pos + 1;
 }
 
+// Whether the text at `at` starts with the key; `at` has room for the key.
+bool StartsWith(const char* at, std::string_view key) {
+  size_t i = 0;
+  for (; i + 8 <= key.size(); i += 8) {
+    uint64_t a, b;
+    std::memcpy(&a, at + i, 8);
+    std::memcpy(&b, key.data() + i, 8);
+    if (a != b) return false;
+  }
+  for (; i < key.size(); ++i)
+    if (at[i] != key[i]) return false;
+  return true;
+}
+
 // The value from `at` (after its opening quote) to its closing quote, with entities decoded into
 // `scratch` when it has any; `at` moves past the closing quote. False for a value that is not
 // plain.
@@ -111,8 +125,8 @@ bool ReadValue(const char*& at, const char* end, std::string& scratch, std::stri
 std::optional<RowDataSpan> FindRowData(std::string_view text) {
   const size_t open = text.find("<ROWDATA>");
   if (open == std::string_view::npos) return std::nullopt;
-  const size_t close = text.find("</ROWDATA>", open + 9);
-  if (close == std::string_view::npos) return std::nullopt;
+  const size_t close = text.rfind("</ROWDATA>");
+  if (close == std::string_view::npos || close < open + 9) return std::nullopt;
   return RowDataSpan{open + 1, open + 9, close};
 }
 
@@ -150,7 +164,7 @@ bool ReadPlainRows(std::string_view text, const RowDataSpan& span, RowAssembler&
       const size_t next = rows.NextField();
       const bool inOrder = next < keys.size() && !keys[next].empty() &&
                            static_cast<size_t>(end - at) > keys[next].size() &&
-                           std::memcmp(at, keys[next].data(), keys[next].size()) == 0;
+                           StartsWith(at, keys[next]);
       std::string_view name;
       if (inOrder) {
         at += keys[next].size();
