@@ -56,27 +56,47 @@ const char* FindValueStop(const char* at, const char* end) {
   return at;
 }
 
-// The character an entity at `at` stands for and the entity's length; 0 for any other text.
+// Whether the text at `at`, with `room` characters before the end, continues with `tail`.
+bool Continues(const char* at, size_t room, const char* tail) {
+  size_t i = 0;
+  for (; tail[i] != '\0'; ++i)
+    if (i >= room || at[i] != tail[i]) return false;
+  return true;
+}
+
+// The character an entity at `at` (an '&') stands for and the entity's length; 0 for any other
+// text.
 size_t DecodeEntity(const char* at, const char* end, char& out) {
-  static constexpr struct {
-    std::string_view text;
-    char c;
-  } kNamed[] = {{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}};
-  const std::string_view rest(at, static_cast<size_t>(end - at));
-  for (const auto& entity : kNamed) {
-    if (rest.substr(0, entity.text.size()) == entity.text) {
-      out = entity.c;
-      return entity.text.size();
+  const size_t room = static_cast<size_t>(end - at);
+  switch (at[1]) {  // readable: `end` is a '<' after the '&'
+    case 'l':
+      out = '<';
+      return Continues(at, room, "&lt;") ? 4 : 0;
+    case 'g':
+      out = '>';
+      return Continues(at, room, "&gt;") ? 4 : 0;
+    case 'a':
+      if (Continues(at, room, "&amp;")) {
+        out = '&';
+        return 5;
+      }
+      out = '\'';
+      return Continues(at, room, "&apos;") ? 6 : 0;
+    case 'q':
+      out = '"';
+      return Continues(at, room, "&quot;") ? 6 : 0;
+    case '#': {
+      int code = 0;
+      size_t pos = 2;
+      while (pos < room && pos < 8 && at[pos] >= '0' && at[pos] <= '9')
+        code = code * 10 + (at[pos++] - '0');
+      if (pos == 2 || pos >= room || at[pos] != ';' || code < 1 || code > 127) return 0;
+      out = static_cast<char>(code);
+      return pos + 1;
     }
+    default:
+      return 0;
   }
-  if (rest.size() < 4 || rest[1] != '#') return 0;
-  int code = 0;
-  size_t pos = 2;
-  while (pos < rest.size() && pos < 8 && rest[pos] >= '0' && rest[pos] <= '9')
-    code = code * 10 + (rest[pos++] - '0');
-  if (pos == 2 || pos >= rest.size() || rest[pos] != ';' || code < 1 || code > 127) return 0;
-  out = static_cast<char>(code);
-  return pos + 1;
 }
 
 // Whether the text at `at` starts with the key; `at` has room for the key.
