@@ -99,7 +99,7 @@ std::optional<Scaled> Scale(double value, int power) {
     return Scaled{static_cast<uint64_t>(product << binaryExponent), -1};
   }
   const int shift = -binaryExponent;
-  if (shift >= 127) return std::nullopt;
+  if (shift >= 128) return Scaled{};  // the product is below 2^127, less than half of 2^shift
   const unsigned __int128 whole = product >> shift;
   const unsigned __int128 rest = product - (whole << shift);
   const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
