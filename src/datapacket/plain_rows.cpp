@@ -13,7 +13,7 @@
 namespace radod::datapacket {
 namespace {
 
-enum CharClass : uint8_t { kOther = 0, kNameStart = 1, kNameChar = 2, kValueStop = 4, kSpace = 8 };
+enum CharClass : uint8_t { kNameStart = 1, kNameChar = 2, kValueStop = 4, kSpace = 8 };
 
 constexpr auto kClasses = [] {
   std::array<uint8_t, 256> table{};
