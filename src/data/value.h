@@ -104,6 +104,10 @@ void AppendFloatText(std::string& out, double value, int digits = 15);
 // end of the text.
 constexpr size_t kMaxFloatText = 64;
 char* WriteFloatText(char* at, double value, int digits = 15);
+// |value| × 10^power rounded to the nearest integer, computed exactly, for a finite value and a
+// power from 0 to 22; empty when the result reaches 2^63 or the exact product lies halfway
+// between two integers.
+std::optional<uint64_t> ScaledToInteger(double value, int power);
 // Whole text as a floating-point number with "." as the decimal point and an optional
 // exponent; empty when it is not one.
 std::optional<double> TryParseFloat(std::string_view text);

@@ -95,11 +95,27 @@ struct ShortDecimal {
 
 ShortDecimal ShortestDigits(double value) {
   ShortDecimal d;
+  d.negative = value < 0;
+  // The usual values have few decimals: the first number of decimals j at which the value
+  // rounded to j decimals reads back as the value gives the shortest digits when they are at
+  // most 15 (two decimals of at most 15 digits never both read back as one double).
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+  const double magnitude = std::fabs(value);
+  for (int decimals = 0; decimals < 9; ++decimals) {
+    const std::optional<uint64_t> scaled = data::ScaledToInteger(magnitude, decimals);
+    if (!scaled || *scaled >= 1'000'000'000'000'000) break;
+    if (static_cast<double>(*scaled) / kPowers[decimals] != magnitude) continue;
+    d.count = static_cast<int>(std::to_chars(d.digits, d.digits + sizeof d.digits, *scaled).ptr -
+                               d.digits);
+    d.exponent = -decimals;
+    while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count, ++d.exponent;
+    return d;
+  }
   char buf[64];
   const char* const end =
       std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific).ptr;
   const char* at = buf;
-  if (*at == '-') d.negative = true, ++at;
+  if (*at == '-') ++at;
   int fractionDigits = 0;
   bool afterPoint = false;
   for (; at != end && *at != 'e'; ++at) {

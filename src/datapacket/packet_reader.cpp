@@ -124,11 +124,13 @@ void Reset(DataSet& dataSet) {
 
 constexpr unsigned kParseOptions = pugi::parse_escapes | pugi::parse_doctype;
 
-// Loads a packet whose rows are all plain (see plain_rows.h): pugixml parses the text without
-// the rows, which are read from the text directly. The text without its rows parses as the whole
-// text does, with an empty ROWDATA in the place of the full one, because plain rows are complete
-// empty elements. Gives true only for a packet that loads; for anything else it leaves the data
-// set as it found it and the caller reads the whole text as a document.
+// Loads a packet whose rows are all plain (see plain_rows.h): the checks and pugixml take the
+// text without the rows, which are read from the text directly. The text without its rows parses
+// as the whole text does, with an empty ROWDATA in the place of the full one, because plain rows
+// are complete empty elements, and it passes the entity check exactly when the whole text does,
+// because plain rows hold only entities that pass and no "<!". Gives true only for a packet that
+// loads; for anything else it leaves the data set as it found it (the caller then takes the
+// whole text as a document).
 bool LoadWithPlainRows(std::string_view text, DataSet& dataSet, const PacketLimits& limits) {
   const std::optional<RowDataSpan> span = FindRowData(text);
   if (!span) return false;
@@ -136,10 +138,11 @@ bool LoadWithPlainRows(std::string_view text, DataSet& dataSet, const PacketLimi
   withoutRows.reserve(text.size() - (span->contentEnd - span->contentBegin));
   withoutRows.append(text.substr(0, span->contentBegin));
   withoutRows.append(text.substr(span->contentEnd));
+  // Plain rows hold only the entities that pass the check, and no "<!".
+  if (CheckEntities(withoutRows) != EntityCheck::Ok) return false;
 
   pugi::xml_document doc;
-  if (!doc.load_buffer(withoutRows.data(), withoutRows.size(), kParseOptions,
-                       pugi::encoding_utf8))
+  if (!doc.load_buffer(withoutRows.data(), withoutRows.size(), kParseOptions, pugi::encoding_utf8))
     return false;
   // The span must be the ROWDATA element the reader takes, not text that merely looks like it.
   const pugi::xml_node root = doc.document_element();
@@ -182,10 +185,10 @@ bool LoadPacket(std::string_view text, DataSet& dataSet, const PacketLimits& lim
   if (text.size() > limits.maxBytes) Refuse(dataSet);
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   if (Trim(text).empty()) return false;
+  if (LoadWithPlainRows(text, dataSet, limits)) return true;
   const EntityCheck entities = CheckEntities(text);
   if (entities == EntityCheck::Hostile) Refuse(dataSet);
   if (entities == EntityCheck::Malformed) return false;
-  if (LoadWithPlainRows(text, dataSet, limits)) return true;
 
   pugi::xml_document doc;
   if (!doc.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8)) return false;

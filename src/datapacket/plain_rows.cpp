@@ -13,7 +13,7 @@
 namespace radod::datapacket {
 namespace {
 
-enum CharClass : uint8_t { kOther = 0, kNameStart = 1, kNameChar = 2, kValueStop = 4, kSpace = 8 };
+enum CharClass : uint8_t { kNameStart = 1, kNameChar = 2, kValueStop = 4, kSpace = 8 };
 
 constexpr auto kClasses = [] {
   std::array<uint8_t, 256> table{};
@@ -56,27 +56,61 @@ const char* FindValueStop(const char* at, const char* end) {
   return at;
 }
 
-// The character an entity at `at` stands for and the entity's length; 0 for any other text.
+// Whether the text at `at`, with `room` characters before the end, continues with `tail`.
+bool Continues(const char* at, size_t room, const char* tail) {
+  size_t i = 0;
+  for (; tail[i] != '\0'; ++i)
+    if (i >= room || at[i] != tail[i]) return false;
+  return true;
+}
+
+// The character an entity at `at` (an '&') stands for and the entity's length; 0 for any other
+// text.
 size_t DecodeEntity(const char* at, const char* end, char& out) {
-  static constexpr struct {
-    std::string_view text;
-    char c;
-  } kNamed[] = {{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}};
-  const std::string_view rest(at, static_cast<size_t>(end - at));
-  for (const auto& entity : kNamed) {
-    if (rest.substr(0, entity.text.size()) == entity.text) {
-      out = entity.c;
-      return entity.text.size();
+  const size_t room = static_cast<size_t>(end - at);
+  switch (at[1]) {  // readable: `end` is a '<' after the '&'
+    case 'l':
+      out = '<';
+      return Continues(at, room, "&lt;") ? 4 : 0;
+    case 'g':
+      out = '>';
+      return Continues(at, room, "&gt;") ? 4 : 0;
+    case 'a':
+      if (Continues(at, room, "&amp;")) {
+        out = '&';
+        return 5;
+      }
+      out = '\'';
+      return Continues(at, room, "&apos;") ? 6 : 0;
+    case 'q':
+      out = '"';
+      return Continues(at, room, "&quot;") ? 6 : 0;
+    case '#': {
+      int code = 0;
+      size_t pos = 2;
+      while (pos < room && pos < 8 && at[pos] >= '0' && at[pos] <= '9')
+        code = code * 10 + (at[pos++] - '0');
+      if (pos == 2 || pos >= room || at[pos] != ';' || code < 1 || code > 127) return 0;
+      out = static_cast<char>(code);
+      return pos + 1;
     }
+    default:
+      return 0;
   }
-  if (rest.size() < 4 || rest[1] != '#') return 0;
-  int code = 0;
-  size_t pos = 2;
-  while (pos < rest.size() && pos < 8 && rest[pos] >= '0' && rest[pos] <= '9')
-    code = code * 10 + (rest[pos++] - '0');
-  if (pos == 2 || pos >= rest.size() || rest[pos] != ';' || code < 1 || code > 127) return 0;
-  out = static_cast<char>(code);
-  return pos + 1;
+}
+
+// Whether the text at `at` starts with the key; `at` has room for the key.
+bool StartsWith(const char* at, std::string_view key) {
+  size_t i = 0;
+  for (; i + 8 <= key.size(); i += 8) {
+    uint64_t a, b;
+    std::memcpy(&a, at + i, 8);
+    std::memcpy(&b, key.data() + i, 8);
+    if (a != b) return false;
+  }
+  for (; i < key.size(); ++i)
+    if (at[i] != key[i]) return false;
+  return true;
 }
 
 // The value from `at` (after its opening quote) to its closing quote, with entities decoded into
@@ -111,8 +145,8 @@ bool ReadValue(const char*& at, const char* end, std::string& scratch, std::stri
 std::optional<RowDataSpan> FindRowData(std::string_view text) {
   const size_t open = text.find("<ROWDATA>");
   if (open == std::string_view::npos) return std::nullopt;
-  const size_t close = text.find("</ROWDATA>", open + 9);
-  if (close == std::string_view::npos) return std::nullopt;
+  const size_t close = text.rfind("</ROWDATA>");
+  if (close == std::string_view::npos || close < open + 9) return std::nullopt;
   return RowDataSpan{open + 1, open + 9, close};
 }
 
@@ -150,7 +184,7 @@ bool ReadPlainRows(std::string_view text, const RowDataSpan& span, RowAssembler&
       const size_t next = rows.NextField();
       const bool inOrder = next < keys.size() && !keys[next].empty() &&
                            static_cast<size_t>(end - at) > keys[next].size() &&
-                           std::memcmp(at, keys[next].data(), keys[next].size()) == 0;
+                           StartsWith(at, keys[next]);
       std::string_view name;
       if (inOrder) {
         at += keys[next].size();

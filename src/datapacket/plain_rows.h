@@ -10,7 +10,7 @@
 
 namespace radod::datapacket {
 
-// Where the first "<ROWDATA>" of a text and the first "</ROWDATA>" after it lie.
+// Where the first "<ROWDATA>" of a text and the last "</ROWDATA>" lie (plain rows hold no other).
 struct RowDataSpan {
   size_t nameOffset = 0;    // of the name in "<ROWDATA>"
   size_t contentBegin = 0;  // just after "<ROWDATA>"

@@ -20,8 +20,7 @@ RowState RowStateOf(std::string_view text) {
 
 }  // namespace
 
-RowAssembler::RowAssembler(data::DataSet& dataSet)
-    : dataSet_(dataSet), fields_(dataSet.Fields()) {}
+RowAssembler::RowAssembler(data::DataSet& dataSet) : dataSet_(dataSet), fields_(dataSet.Fields()) {}
 
 void RowAssembler::BeginRow() {
   values_ = std::vector<data::Value>(fields_.size());

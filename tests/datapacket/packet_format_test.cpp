@@ -3,9 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "common/errors.h"
+#include "data/numeric/decimal.h"
 #include "datapacket/packet_reader.h"
 #include "datapacket/packet_writer.h"
 
@@ -209,6 +215,60 @@ TEST(PacketFormat, WritingRefusesNumbersThatHaveNoText) {
   ds.Open();
   ds.LoadRow({std::numeric_limits<double>::infinity()});
   EXPECT_THROW(WritePacket(ds), RadodError);
+}
+
+TEST(PacketFormat, FixedPointIsTheShortestDecimalRoundedHalfAwayFromZero) {
+  std::mt19937_64 random(31);
+  std::vector<double> values = {0.005,
+                                0.015,
+                                2.675,
+                                1e20,
+                                1e-20,
+                                123456789.125,
+                                0.5,
+                                -0.5,
+                                9999999999999.995,
+                                5e-324,
+                                1.7976931348623157e308};
+  for (int i = 0; i < 20000; ++i) {
+    values.push_back(static_cast<double>(random() % 100000000) / 1000 + 0.0005 * (random() % 3));
+    values.push_back(static_cast<double>(random() % 1000000) * 1.37 + (random() % 30) / 3.0);
+    uint64_t bits = random();
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    if (std::isfinite(d)) values.push_back(d);
+  }
+  for (const double v : values) {
+    for (const double signedValue : {v, -v}) {
+      const int scale = static_cast<int>(random() % 8) - 1;
+      numeric::Decimal expected = numeric::ToDecimal(signedValue);
+      if (scale > 0)
+        expected = numeric::RoundDecimal(expected, scale, numeric::HalfRounding::AwayFromZero);
+      std::string text;
+      AppendEncodedValue(text, {"V", FieldType::Fixed, 18, scale}, Value(signedValue));
+      ASSERT_EQ(text, numeric::ToPlainText(expected)) << signedValue << " scale " << scale;
+    }
+  }
+}
+
+TEST(PacketFormat, DatesAndTimesOfTheWholeCalendar) {
+  std::mt19937_64 random(5);
+  const DateTime first = DateTime::FromDate(1, 1, 1);
+  const DateTime last = DateTime::FromDate(9999, 12, 31);
+  for (DateTime day = first; day <= last; day = day.AddDays(1 + random() % 13)) {
+    const DateTime t = day.AddMilliseconds(random() % 3 ? random() % 86400000 : 0);
+    std::string date, dateTime, time;
+    AppendEncodedValue(date, {"V", FieldType::Date}, Value(t));
+    AppendEncodedValue(dateTime, {"V", FieldType::DateTime}, Value(t));
+    AppendEncodedValue(time, {"V", FieldType::Time}, Value(t));
+    ASSERT_EQ(date, FormatDateTime("yyyymmdd", t));
+    ASSERT_EQ(dateTime, FormatDateTime(t.IsMidnight() ? "yyyymmdd" : "yyyymmddThh:nn:sszzz", t));
+    ASSERT_EQ(time, FormatDateTime("hh:nn:sszzz", t));
+  }
+  // Beyond the calendar of the format the year keeps its last four digits.
+  std::string text;
+  AppendEncodedValue(text, {"V", FieldType::Date}, Value(DateTime::FromDate(10000, 3, 1)));
+  EXPECT_EQ(text, "00000301");
 }
 
 }  // namespace

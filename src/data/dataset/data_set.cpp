@@ -26,12 +26,14 @@ void Field::Set(Value value) const { dataSet_->Set(index_, std::move(value)); }
 void DataSet::SetFields(std::vector<FieldDef> fields) {
   if (Active()) throw RadodError(ec::DataSetOpen);
   fields_.clear();
+  storage_.clear();
   for (auto& f : fields) AddField(std::move(f));
 }
 
 void DataSet::AddField(FieldDef def) {
   if (Active()) throw RadodError(ec::DataSetOpen);
   if (FindField(def.name) >= 0) throw RadodError(ec::DuplicateFieldName, {def.name});
+  storage_.push_back(StorageAlternative(def.type));
   fields_.push_back(std::move(def));
 }
 
@@ -77,9 +79,11 @@ void DataSet::CoerceLoaded(std::vector<Value>& values) const {
   CheckBrowse();
   if (values.size() != fields_.size())
     throw RadodError(ec::ListIndexError, {std::to_string(values.size())});
-  for (size_t i = 0; i < values.size(); ++i)
-    if (!HasStorageKind(fields_[i], values[i]))
+  for (size_t i = 0; i < values.size(); ++i) {
+    const size_t kind = values[i].Raw().index();
+    if (kind != storage_[i] && !values[i].IsNull())
       values[i] = CoerceToField(fields_[i], std::move(values[i]));
+  }
 }
 
 void DataSet::LoadRow(std::vector<Value> values, RowState state) {

@@ -165,6 +165,7 @@ class DataSet {
   std::vector<size_t> LocateFields(std::string_view fieldNames) const;
 
   std::vector<FieldDef> fields_;
+  std::vector<size_t> storage_;  // StorageAlternative of each field
   std::vector<std::pair<std::string, std::string>> params_;
   std::vector<Row> rows_;
   std::vector<Row> deleted_;

@@ -63,22 +63,26 @@ int64_t CheckRange(const FieldDef& def, int64_t v) {
 
 }  // namespace
 
-bool HasStorageKind(const FieldDef& def, const Value& value) {
-  switch (StorageOf(def.type)) {
+size_t StorageAlternative(FieldType type) {
+  switch (StorageOf(type)) {
     case Storage::Text:
-      return value.Is<std::string>() || value.IsNull();
+      return Value::Storage(std::string()).index();
     case Storage::Integer:
-      return value.Is<int64_t>() || value.IsNull();
+      return Value::Storage(int64_t{}).index();
     case Storage::Float:
-      return value.Is<double>() || value.IsNull();
+      return Value::Storage(double{}).index();
     case Storage::Date:
-      return value.Is<DateTime>() || value.IsNull();
+      return Value::Storage(DateTime()).index();
     case Storage::Boolean:
-      return value.Is<bool>() || value.IsNull();
+      return Value::Storage(bool{}).index();
     case Storage::Bytes:
-      return value.Is<Blob>() || value.IsNull();
+      return Value::Storage(Blob()).index();
   }
-  return false;
+  return 0;
+}
+
+bool HasStorageKind(const FieldDef& def, const Value& value) {
+  return value.IsNull() || value.Raw().index() == StorageAlternative(def.type);
 }
 
 Value CoerceToField(const FieldDef& def, Value value) {

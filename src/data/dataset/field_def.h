@@ -2,6 +2,7 @@
 // the type of its field.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -38,6 +39,8 @@ Value CoerceToField(const FieldDef& def, Value value);
 
 // True when the value already has the alternative the field type stores (or is null).
 bool HasStorageKind(const FieldDef& def, const Value& value);
+// The index in Value::Storage of the alternative a field of the type stores.
+size_t StorageAlternative(FieldType type);
 
 // The field's value as text: dates "dd.mm.yyyy", times "hh:nn:ss", everything else as
 // Value::AsString.
