@@ -279,7 +279,9 @@ int64_t TPROFILBODM::SaveProfil(const std::string& krtBnk, const std::string& xm
       bp.Add(ConfirmsDeclaration(rows, catalog, "BP"));
     if (config.DeclarationOptions(catalog.options, "INV") > 0)
       inv.Add(ConfirmsDeclaration(rows, catalog, "INV"));
-    if (config.Scored(catalog.options) && !IsAnswered(question, config)) scoredUnanswered = true;
+    // Optional questions count as answered, as in the refusal rule.
+    if (config.Scored(catalog.options) && !config.optional && !IsAnswered(question, config))
+      scoredUnanswered = true;
   }
 
   const ReachedClass reached = ClassOfPoints(db, tocke, today);
