@@ -111,7 +111,15 @@ TEST_P(ProfilE2E, AClerkFillsTheQuestionnaireAndReadsTheProfileAndSuitability) {
   const std::string emptyForm = Section(response, "PROFIL_ODG");
   EXPECT_NE(emptyForm.find("ZAP_STEVILKA"), std::string::npos);
   EXPECT_EQ(emptyForm.find("Checked\""), std::string::npos);
-  EXPECT_EQ(db_->Execute("UPDATE ACT SET PRENOS = PRENOS WHERE TBL = 'PROFIL' AND SFACT = '?'"), 1);
+  {
+    // One read entry of the form, with the client's values.
+    data::db::Query act(*db_, "SELECT ID, CNT FROM ACT WHERE TBL = 'PROFIL' AND SFACT = '?'");
+    act.Open();
+    ASSERT_TRUE(act.Next());
+    EXPECT_EQ(act.Get(size_t{0}).AsString(), "PROFILVLAG");
+    EXPECT_NE(act.Get(size_t{1}).AsString().find("100001"), std::string::npos);
+    EXPECT_FALSE(act.Next());
+  }
 
   // Save: 5 + 2 + 1 points, class "Zmerni", suitable for both groups.
   const std::string questionnaire = QuestionnaireXml({{"0_1", {Chosen(12, "DA")}},

@@ -287,6 +287,8 @@ int64_t TPROFILBODM::SaveProfil(const std::string& krtBnk, const std::string& xm
   const ReachedClass reached = ClassOfPoints(db, tocke, today);
   const int64_t idRazreda = scoredUnanswered ? kLowestClass : reached.id;
   const DateTime now = Clock::Now();
+  Value validUntil;
+  if (validityMonths > 0) validUntil = IncMonth(today, static_cast<int>(validityMonths));
   db.Execute(
       "INSERT INTO OSB_VPRASALNIK (ID_VPRASALNIK, SFOSB, NEOBV_ODGOVORI, TOCKE, ID_RAZREDA, DATUM, "
       "CAS, USER_VNOSA, BP, "
@@ -305,8 +307,7 @@ int64_t TPROFILBODM::SaveProfil(const std::string& krtBnk, const std::string& xm
        {"BP", bp.Flag()},
        {"INV", inv.Flag()},
        {"POKLICIZOBRAZBA", missingDeclaration ? "N" : "D"},
-       {"DATVELJAVNOSTI",
-        validityMonths > 0 ? Value(IncMonth(today, static_cast<int>(validityMonths))) : Value()}});
+       {"DATVELJAVNOSTI", validUntil}});
   clients_->SetQuestionnaire(client->sfOsb, idVprasalnik, reached.naziv);
 
   std::vector<int64_t> suitableGroups;
