@@ -4,6 +4,7 @@
 #include "services/branch/branch_service.h"
 
 #include "host/version.h"
+#include "services/branch/profil_operations.h"
 #include "services/branch/small_operations.h"
 #include "services/common/desktop_call.h"
 #include "services/common/session_operations.h"
@@ -23,8 +24,7 @@ constexpr const char* kSessionOperations[] = {
     "GetOrderRcn", "SaveOrderRcn", "DeleteOrderRcn", "GetOsbSif", "SaveOsbSif", "GetOrderAddress",
     "GetRevision", "GetDepositorySaldo", "GetTransaction", "SaveTransaction", "DeleteTransaction",
     "StornoTransaction", "GetTransactionRealization", "GetPrintdata", "GetOsbDetail",
-    "SaveOsbDetail", "SavePogDetail", "GetProfil", "GetProfilCalc", "GetProfilCalc2Splosno",
-    "GetProfilCalc2UstrezneSkupine", "SaveProfil", "GetUstreznost", "GetThirdRight", "GetExAnte"};
+    "SaveOsbDetail", "SavePogDetail", "GetThirdRight", "GetExAnte"};
 
 }  // namespace
 
@@ -38,6 +38,8 @@ void RegisterBranchService(soap::ServiceRegistry& registry) {
     frame.Log("SOAP Request received");
     ChangePassword(frame, call);
   });
+
+  RegisterProfilOperations(registry);
 
   registry.Register("IKIVPoslovalnica", "GetVersion",
                     [](soap::SoapCall& call) { call.SetResult(host::FileVersion()); });
