@@ -158,6 +158,13 @@ inline constexpr Message BatchLockEmptyPath{"ecBatchLockEmptyPath",
                                             "A lock path of kind '%s' has no key level"};
 inline constexpr Message LockRegistryMissing{"ecLockRegistryMissing",
                                              "The user lock registry has not been created"};
+// Listener TLS and stop
+inline constexpr Message TlsFilesIncomplete{"ecTlsFilesIncomplete",
+                                            "TLS needs both TLSCERT (certificate chain) and TLSKEY (private key)"};
+inline constexpr Message TlsCertificate{"ecTlsCertificate", "Cannot use the TLS certificate chain '%s': %s"};
+inline constexpr Message TlsPrivateKey{"ecTlsPrivateKey", "Cannot use the TLS private key '%s': %s"};
+inline constexpr Message TlsKeyPair{"ecTlsKeyPair",
+                                    "The TLS private key '%s' does not belong to the certificate in '%s'"};
 }  // namespace ec
 
 }  // namespace radod

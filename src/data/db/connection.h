@@ -63,6 +63,8 @@ class Connection {
   Connection& operator=(const Connection&) = delete;
 
   const std::string& AliasName() const { return alias_.name; }
+  // What the alias points to: the SQLite file or the libpq connection string.
+  const std::string& Database() const { return alias_.database; }
   Backend GetBackend() const { return alias_.backend; }
   // "SQLITE", "POSTGRESQL", or "MSSQL" when the alias selects that dialect.
   const std::string& DriverName() const { return alias_.driverName; }

@@ -65,9 +65,19 @@ void TPoolManager::Initialize(const FirstItemHook& loadProcessSettings) {
 }
 
 TDM& TPoolManager::Acquire() {
-  if (!FreeItems.WaitFor(kOneSecond)) {
-    StartCreatorThread();
-    if (!FreeItems.WaitFor(timing_.second * settings_.REQTO)) throw RadodError(ec::ServerError);
+  if (!FreeItems.WaitFor(std::chrono::milliseconds{0})) {
+    // Counted as waiting while no item is free; a refusal is counted for monitoring.
+    ++waiting_;
+    bool got = FreeItems.WaitFor(kOneSecond);
+    if (!got) {
+      StartCreatorThread();
+      got = FreeItems.WaitFor(timing_.second * settings_.REQTO);
+    }
+    --waiting_;
+    if (!got) {
+      ++refused_;
+      throw RadodError(ec::ServerError);
+    }
   }
   std::lock_guard lock(PoolLock);
   for (auto& item : items_) {
@@ -76,6 +86,7 @@ TDM& TPoolManager::Acquire() {
     item->InUse = true;
     return *item->DM;
   }
+  ++refused_;
   throw RadodError(ec::ServerError);
 }
 

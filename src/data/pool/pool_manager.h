@@ -64,6 +64,9 @@ class TPoolManager {
   const PoolSettings& Settings() const { return settings_; }
   size_t ItemCount() const;
   size_t InUseCount() const;
+  // Callers waiting in Acquire now, and Acquire calls refused with ecServerError so far.
+  size_t WaitingCount() const { return waiting_; }
+  uint64_t RefusedCount() const { return refused_; }
 
  private:
   void StartCreatorThread();
@@ -79,6 +82,8 @@ class TPoolManager {
   CountingSemaphore FreeSlots;
   AutoResetEvent PoolWakeEvent;
   std::atomic<bool> terminating_{false};
+  std::atomic<size_t> waiting_{0};
+  std::atomic<uint64_t> refused_{0};
   std::mutex creatorsMutex_;
   std::condition_variable creatorsDone_;
   int runningCreators_ = 0;
