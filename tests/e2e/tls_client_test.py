@@ -65,7 +65,8 @@ def soap_over_ssl(port, context, operation, params=()):
 
 
 def main():
-    for name in ("http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY"):
+    # Proxies and a CA bundle of the environment would override the session's own settings.
+    for name in ("http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "REQUESTS_CA_BUNDLE", "CURL_CA_BUNDLE"):
         os.environ.pop(name, None)
     proc, folder, port, cert = start_server(os.path.abspath(sys.argv[1]))
     try:
