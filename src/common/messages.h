@@ -158,6 +158,15 @@ inline constexpr Message BatchLockEmptyPath{"ecBatchLockEmptyPath",
                                             "A lock path of kind '%s' has no key level"};
 inline constexpr Message LockRegistryMissing{"ecLockRegistryMissing",
                                              "The user lock registry has not been created"};
+// Query tool, least privilege and lost database connections
+inline constexpr Message DbConnectionLost{
+    "ecDbConnectionLost", "Povezava z bazo podatkov je prekinjena. Poskusite znova."};
+inline constexpr Message SqlNotAllowed{
+    "ecSqlNotAllowed", "Poizvedba ni dovoljena: dovoljen je en sam SELECT nad podatki baze."};
+inline constexpr Message SqlFailed{"ecSqlFailed", "Poizvedbe ni bilo mogoče izvesti."};
+inline constexpr Message SqlToolUnavailable{
+    "ecSqlToolUnavailable",
+    "Poizvedbe na tej bazi niso omogočene: manjka omejena vloga baze za poizvedbe."};
 }  // namespace ec
 
 }  // namespace radod
