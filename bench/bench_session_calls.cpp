@@ -22,6 +22,7 @@
 #include "data/schema/installer.h"
 #include "load_generator.h"
 #include "security/password_hash.h"
+#include "security/session_id.h"
 #include "services/branch/branch_service.h"
 #include "settings/process_settings.h"
 #include "soap/http_listener.h"
@@ -217,7 +218,8 @@ void Measure(const char* backend, const std::filesystem::path& folder,
   const double calls = bench::CallsPerSecond(
       server.Port(), [&](int) { return checked; }, 4, span);
   // "calls" as the first argument measures without logins (for profiling the call path).
-  const double bare = BareTouchesPerSecond([&] { return bareClient(sid); }, 4, span);
+  const double bare =
+      BareTouchesPerSecond([&] { return bareClient(security::StoredSessionKey(sid)); }, 4, span);
   const double logins = g_withLogins ? bench::CallsPerSecond(
                                            server.Port(), [&](int) { return login; }, 4, span)
                                      : 0;

@@ -165,6 +165,15 @@ inline constexpr Message TlsCertificate{"ecTlsCertificate", "Cannot use the TLS 
 inline constexpr Message TlsPrivateKey{"ecTlsPrivateKey", "Cannot use the TLS private key '%s': %s"};
 inline constexpr Message TlsKeyPair{"ecTlsKeyPair",
                                     "The TLS private key '%s' does not belong to the certificate in '%s'"};
+// Query tool, least privilege and lost database connections
+inline constexpr Message DbConnectionLost{
+    "ecDbConnectionLost", "Povezava z bazo podatkov je prekinjena. Poskusite znova."};
+inline constexpr Message SqlNotAllowed{
+    "ecSqlNotAllowed", "Poizvedba ni dovoljena: dovoljen je en sam SELECT nad podatki baze."};
+inline constexpr Message SqlFailed{"ecSqlFailed", "Poizvedbe ni bilo mogoče izvesti."};
+inline constexpr Message SqlToolUnavailable{
+    "ecSqlToolUnavailable",
+    "Poizvedbe na tej bazi niso omogočene: manjka omejena vloga baze za poizvedbe."};
 }  // namespace ec
 
 }  // namespace radod

@@ -96,21 +96,21 @@ TEST(Monitoring, BootKeyTurnsBothPagesOff) {
   for (const char* path : {"/metrics", "/health"}) {
     const HttpResponse r = HttpRequest(server.Port(), "GET", path);
     EXPECT_EQ(r.status, 200) << path;
-    EXPECT_EQ(r.headers.at("content-type").rfind("text/html", 0), 0u) << path;  // the service listing
+    EXPECT_EQ(r.headers.at("content-type").rfind("text/html", 0), 0u)
+        << path;  // the service listing
     EXPECT_EQ(r.body.find("radod_"), std::string::npos);
   }
 }
 
 TEST(Monitoring, HealthFollowsThePostgresServerWithoutARestart) {
-  PrivatePostgres postgres;
-  if (!postgres.Ok()) GTEST_SKIP() << "no private PostgreSQL server could be started";
+  testing::PrivatePostgres postgres;
   ServerInstance server({"MINCON=1", "MAXCON=2", "REQTO=1"});
   server.UseDatabase(
       {"KIV", data::db::Backend::PostgreSQL, postgres.ConnectionString(), "POSTGRESQL"}, "radod");
   server.Start(kDemo);
   EXPECT_EQ(HttpRequest(server.Port(), "GET", "/health").status, 200);
 
-  ASSERT_TRUE(postgres.Stop());
+  postgres.Stop();
   const HttpResponse down = HttpRequest(server.Port(), "GET", "/health");
   EXPECT_EQ(down.status, 503);
   EXPECT_EQ(down.body, "{\"status\":\"unavailable\",\"database\":\"down\"}\n");
@@ -120,7 +120,7 @@ TEST(Monitoring, HealthFollowsThePostgresServerWithoutARestart) {
                   .IsFault());
   EXPECT_EQ(HttpRequest(server.Port(), "GET", "/metrics").status, 200);
 
-  ASSERT_TRUE(postgres.Start());
+  postgres.Start();
   int status = 0;
   for (int i = 0; i < 40 && status != 200; ++i) {
     status = HttpRequest(server.Port(), "GET", "/health").status;

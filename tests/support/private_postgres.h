@@ -1,33 +1,40 @@
-// A throw-away PostgreSQL server of one test in a temporary folder on a free port, for tests
-// that stop and start the database under a running server (never the shared test server).
+// A throw-away PostgreSQL server of a test's own (a cluster in a temporary folder on a free
+// port), for tests that stop, restart or cut the connections of their database server.
 #pragma once
 
-#include <filesystem>
 #include <string>
 
-namespace radod::test {
+namespace radod::testing {
 
 class PrivatePostgres {
  public:
-  // Creates the cluster and starts it; Ok() tells whether that worked.
+  // Creates the cluster (superuser "radod", trust on loopback) and starts it; raises when the
+  // PostgreSQL programs are missing or fail.
   PrivatePostgres();
-  ~PrivatePostgres();  // stops the server at once and removes the folder
+  // Stops the server at once and removes the folder.
+  ~PrivatePostgres();
   PrivatePostgres(const PrivatePostgres&) = delete;
   PrivatePostgres& operator=(const PrivatePostgres&) = delete;
 
-  bool Ok() const { return ok_; }
-  // libpq connection string of the server (user radod, database postgres).
-  std::string ConnectionString() const;
-  bool Stop();   // fast shutdown
-  bool Start();  // again on the same port
+  // A libpq connection string of the superuser on database "postgres".
+  const std::string& ConnectionString() const { return connection_; }
+  void Start();
+  void Stop();
+  // Stops (fast mode, which ends every session) and starts again on the same port.
+  void Restart();
+  // Runs statements as the superuser; raises on failure.
+  void Execute(const std::string& sql) const;
+  // Ends every session with this application name from outside; answers how many.
+  int TerminateSessions(const std::string& applicationName) const;
 
  private:
-  int Run(const std::string& command) const;
+  void Control(const std::string& action) const;
 
-  std::filesystem::path folder_;
-  std::string bindir_;
+  std::string folder_;
+  std::string binDir_;
+  std::string runAs_;  // "runuser -u postgres -- " when the tests run as root
   int port_ = 0;
-  bool ok_ = false;
+  std::string connection_;
 };
 
-}  // namespace radod::test
+}  // namespace radod::testing

@@ -85,6 +85,11 @@ class Connection {
   // count that does not grow).
   size_t PrepareCount() const { return prepareCount_; }
 
+  // False once the database has closed the connection (server killed or restarted, network
+  // cut). Reads what the server sent meanwhile, without a round trip, so a connection closed
+  // while it was idle shows here before the next statement meets it.
+  virtual bool IsAlive() { return true; }
+
  protected:
   explicit Connection(AliasConfig alias) : alias_(std::move(alias)) {}
   virtual ParamStyle Style() const = 0;

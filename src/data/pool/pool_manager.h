@@ -51,9 +51,12 @@ class TPoolManager {
   // ecInternalErrorPoolManagerInit when no creation slot is free within one second.
   void Initialize(const FirstItemHook& loadProcessSettings = {});
   // A free item, marked in use. Waits one second, then starts a creator thread and waits up
-  // to REQTO seconds more; raises ecServerError when none comes.
+  // to REQTO seconds more; raises ecServerError when none comes. An item whose connection the
+  // database has closed meanwhile gets a new connection first; when that cannot be opened
+  // the item is discarded and ecDbConnectionLost raised.
   TDM& Acquire();
-  // Gives back the item that owns dm; a module no item owns is ignored.
+  // Gives back the item that owns dm; a module no item owns is ignored. An item whose
+  // connection was lost during the call is discarded, its creation slot freed.
   void Release(TDM& dm);
   // Appends a newly created item and counts it as free (used by the creator threads).
   void AddItem(std::unique_ptr<TPoolItem> item);
@@ -70,6 +73,10 @@ class TPoolManager {
 
  private:
   void StartCreatorThread();
+  // Gives the item taken by Acquire a new connection in place of the one the database closed.
+  TDM& Reconnect(TPoolItem& item);
+  // Removes an item and frees its creation slot; the caller holds PoolLock.
+  void DiscardLocked(const TPoolItem& item);
   void CreateOneItem();
   void CleanUpLoop();
 

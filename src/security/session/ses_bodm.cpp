@@ -38,7 +38,7 @@ bool TSESBODM::IsValid(const data::Value& tid) const {
 bool TSESBODM::FindSession(std::string_view sid, bool checkTimeout) {
   if (tSES_.IndexFieldNames() != "SID") tSES_.SetIndexFieldNames("SID");
   tSES_.OpenFiltered();
-  if (!tSES_.FindKeyRange({data::Value(sid)})) return false;
+  if (!tSES_.FindKeyRange({data::Value(StoredSessionKey(sid))})) return false;
   return !checkTimeout || IsValid(tSES_.Get("TID"));
 }
 
@@ -55,7 +55,7 @@ void TSESBODM::CheckSession(std::string_view sid) {
   if (sid.empty()) Refuse();
   data::pool::TDM& dm = *DM();
   // The key under which the session row is stored.
-  const std::string storedKey(sid);
+  const std::string storedKey = StoredSessionKey(sid);
   const auto row = TouchSession(dm.dbKiv(), storedKey, Clock::Now(),
                                 host::BootSettings::Instance().SessionTimeout());
   if (!row) Refuse();
@@ -70,7 +70,7 @@ void TSESBODM::CheckSession(std::string_view sid) {
 void TSESBODM::LoadSessionContext(std::string_view sid) {
   if (!FindSession(sid, true)) Refuse();
   data::pool::TDM& dm = *DM();
-  dm.SID = tSES_.Get("SID").AsString();
+  dm.SID = std::string(sid);  // the row holds only the hash
   dm.Usr = tSES_.Get("USR").AsString();
   dm.SfApp = tSES_.Get("SFAPP").IsNull() ? std::string() : tSES_.Get("SFAPP").AsString();
   tSES_.Close();
@@ -157,7 +157,7 @@ std::string TSESBODM::Login(std::string_view userName, std::string_view password
   else
     tSES_.Edit();
   tSES_.Set("USR", usr);
-  tSES_.Set("SID", sid);
+  tSES_.Set("SID", StoredSessionKey(sid));
   tSES_.Set("TID", Clock::Now());
   tSES_.Set("SFAPP", std::string(appCode));
   tSES_.Set("SFBTC", "");

@@ -8,6 +8,7 @@
 #include "security/password_hash.h"
 #include "security/session/ses_bodm.h"
 #include "security/session/session_cache.h"
+#include "security/session_id.h"
 #include "security/users/business_kinds.h"
 #include "security/users/usr_bodm.h"
 #include "support/db_backends.h"
@@ -31,7 +32,8 @@ class SessionCheckTest : public testing::InstalledDbTest {
         "INSERT INTO USR (USR, SFOSB, SFORG, GSL, DANSPRGSL, GSLNAP, AKT, LIMSFDJV) "
         "VALUES ('ANA', 1, 7, :G, :D, 0, 'D', 'NP')",
         {{"G", HashPassword("Geslo.123", true)}, {"D", kNow.DateOnly()}});
-    Db().Execute("INSERT INTO RGT (IDRGT, USR, SFRGT) VALUES (9001, 'ANA', '063')");  // the branch right
+    Db().Execute(
+        "INSERT INTO RGT (IDRGT, USR, SFRGT) VALUES (9001, 'ANA', '063')");  // the branch right
     dm_ = std::make_unique<data::pool::TDM>(Database().Connect());
   }
   void TearDown() override {
@@ -44,11 +46,11 @@ class SessionCheckTest : public testing::InstalledDbTest {
   void AddSession(const std::string& sid, DateTime tid, const std::string& user = "ANA") {
     Db().Execute(
         "INSERT INTO SES (SID, USR, TID, SFAPP, SFBTC, CMP) VALUES (:S, :U, :T, 'P', '', 'X')",
-        {{"S", sid}, {"U", user}, {"T", tid}});
+        {{"S", StoredSessionKey(sid)}, {"U", user}, {"T", tid}});
   }
   Value Tid(const std::string& sid) {
     data::db::Query q(Db(), "SELECT TID FROM SES WHERE SID = :S");
-    q.Set("S", sid).Open();
+    q.Set("S", StoredSessionKey(sid)).Open();
     return q.Next() ? q.Get(size_t{0}) : Value();
   }
   // The check on a fresh module, as every call runs it; false when it was refused.
