@@ -12,7 +12,7 @@
 ------------------------------------------------------------------------------------------
 
 CREATE TABLE SES (
-  SID VARCHAR(32) NOT NULL PRIMARY KEY,
+  SID VARCHAR(64) NOT NULL PRIMARY KEY,  -- SHA-256 of the session identifier, hex
   USR VARCHAR(20),
   TID TIMESTAMP,
   SFAPP VARCHAR(1),

@@ -7,7 +7,7 @@ build="${RADOD_BUILD_DIR:-$root/build}"
 
 packages=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
           libboost-dev libpugixml-dev libsqlite3-dev libpq-dev postgresql
-          libsodium-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
+          libsodium-dev libssl-dev libsystemd-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
           python3 python3-zeep wrk)
 missing=()
 for p in "${packages[@]}"; do

@@ -176,6 +176,22 @@ inline constexpr Message ProfilSingleAnswer{"ecProfilSingleAnswer", "Na vprašan
 inline constexpr Message ProfilInactiveGroup{"ecProfilInactiveGroup",
                                              "Skupina finančnih instrumentov %s vprašanja %s ni aktivna."};
 inline constexpr Message ProfilNoClass{"ecProfilNoClass", "Ni razreda profila vlagatelja za %s točk."};
+// Listener TLS and stop
+inline constexpr Message TlsFilesIncomplete{"ecTlsFilesIncomplete",
+                                            "TLS needs both TLSCERT (certificate chain) and TLSKEY (private key)"};
+inline constexpr Message TlsCertificate{"ecTlsCertificate", "Cannot use the TLS certificate chain '%s': %s"};
+inline constexpr Message TlsPrivateKey{"ecTlsPrivateKey", "Cannot use the TLS private key '%s': %s"};
+inline constexpr Message TlsKeyPair{"ecTlsKeyPair",
+                                    "The TLS private key '%s' does not belong to the certificate in '%s'"};
+// Query tool, least privilege and lost database connections
+inline constexpr Message DbConnectionLost{
+    "ecDbConnectionLost", "Povezava z bazo podatkov je prekinjena. Poskusite znova."};
+inline constexpr Message SqlNotAllowed{
+    "ecSqlNotAllowed", "Poizvedba ni dovoljena: dovoljen je en sam SELECT nad podatki baze."};
+inline constexpr Message SqlFailed{"ecSqlFailed", "Poizvedbe ni bilo mogoče izvesti."};
+inline constexpr Message SqlToolUnavailable{
+    "ecSqlToolUnavailable",
+    "Poizvedbe na tej bazi niso omogočene: manjka omejena vloga baze za poizvedbe."};
 }  // namespace ec
 
 }  // namespace radod

@@ -1,7 +1,9 @@
 // Entry point of the server: boot file, run mode, single instance, then the listener; runs
-// until SIGTERM or SIGINT and stops the listener before anything beneath it.
+// until SIGTERM or SIGINT, lets calls in progress finish and stops the listener before
+// anything beneath it.
 #include <signal.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -16,13 +18,18 @@
 #include "host/executable.h"
 #include "host/instance_lock.h"
 #include "host/instance_name.h"
+#include "host/monitoring_probes.h"
+#include "host/server_options.h"
 #include "host/service_control.h"
+#include "host/service_notify.h"
 #include "host/startup_log.h"
 #include "security/password_hash.h"
-#include "settings/process_settings.h"
 #include "services/branch/branch_service.h"
 #include "services/headoffice/headoffice_service.h"
+#include "settings/process_settings.h"
 #include "soap/http_listener.h"
+#include "soap/metrics.h"
+#include "soap/monitoring.h"
 #include "soap/soap_dispatcher.h"
 
 using namespace radod;
@@ -39,19 +46,33 @@ sigset_t BlockStopSignals() {
   return set;
 }
 
-void WaitForStop(const sigset_t& set) {
-  int sig = 0;
-  sigwait(&set, &sig);
+// Waits for a stop signal; under a systemd watchdog it meanwhile reports that the listener
+// still accepts, at the period systemd asks for.
+void WaitForStop(const sigset_t& set, const soap::HttpListener& listener) {
+  const auto period = host::WatchdogPeriod();
+  if (!period) {
+    int sig = 0;
+    sigwait(&set, &sig);
+    return;
+  }
+  for (;;) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(*period);
+    const timespec wait{static_cast<time_t>(seconds.count()),
+                        static_cast<long>(std::chrono::nanoseconds(*period - seconds).count())};
+    if (sigtimedwait(&set, nullptr, &wait) > 0) return;
+    if (listener.Responsive(*period)) host::NotifyWatchdog();
+  }
 }
 
 // The data-module pool, registered as the process's pool while it exists.
 struct Pool {
   Pool()
-      : manager(data::pool::PoolSettings::FromBoot([](std::string_view key) -> std::optional<std::string> {
-                  std::string value = host::BootSettings::Instance().Value(key);
-                  if (value.empty()) return std::nullopt;
-                  return value;
-                }),
+      : manager(data::pool::PoolSettings::FromBoot(
+                    [](std::string_view key) -> std::optional<std::string> {
+                      std::string value = host::BootSettings::Instance().Value(key);
+                      if (value.empty()) return std::nullopt;
+                      return value;
+                    }),
                 host::ExecutableDir()) {
     data::pool::SetPoolManager(&manager);
   }
@@ -64,7 +85,8 @@ struct Pool {
   // then the process-wide settings and the user-lock registry are loaded through it.
   void Start() {
     manager.Initialize([](data::pool::TDM& first) {
-      if (!data::schema::HasSchema(first.dbKiv())) data::schema::EnsureSchema(first.dbKiv(), InstallOptions());
+      if (!data::schema::HasSchema(first.dbKiv()))
+        data::schema::EnsureSchema(first.dbKiv(), InstallOptions());
       settings::LoadProcessSettings(first);
       data::ids::CreateLockTransBODM(first);
     });
@@ -76,7 +98,8 @@ struct Pool {
   static data::schema::InstallOptions InstallOptions() {
     data::schema::InstallOptions options;
     const char* password = std::getenv("RADOD_ADMIN_PASSWORD");
-    const std::string initial = password != nullptr && *password != '\0' ? password : options.adminUser;
+    const std::string initial =
+        password != nullptr && *password != '\0' ? password : options.adminUser;
     options.adminPasswordHash = security::HashPassword(initial, true);
     const char* demo = std::getenv("RADOD_DEMO");
     options.loadDemo = demo != nullptr && std::string_view(demo) == "D";
@@ -86,12 +109,20 @@ struct Pool {
   data::pool::TPoolManager manager;
 };
 
-// The server proper: the operation registrations, the web module and the listener.
+// The server proper: the operation registrations, the web module with the monitoring pages
+// (unless MONITORING is "N") and the listener (over TLS when TLSCERT and TLSKEY are given).
 struct Server {
-  explicit Server(uint16_t port)
+  Server(uint16_t port, data::pool::TPoolManager& pool)
       : dispatcher(Registrations()),
-        webModule(dispatcher, host::BootSettings::Instance().Value("DEBUGLOG") == "D"),
-        listener(Options(port), [this](const soap::WebRequest& r) { return webModule.Handle(r); }) {}
+        monitoring(host::MonitoringEnabled(host::BootSettings::Instance())
+                       ? std::make_unique<soap::Monitoring>(host::PoolHealthProbe(pool))
+                       : nullptr),
+        webModule(dispatcher, host::BootSettings::Instance().Value("DEBUGLOG") == "D",
+                  monitoring.get()),
+        listener(Options(port), [this](const soap::WebRequest& r) { return webModule.Handle(r); }) {
+    if (monitoring) soap::Metrics::Instance().SetCollectors(host::ServerCollectors(pool));
+  }
+  ~Server() { soap::Metrics::Instance().SetCollectors({}); }
 
   static const soap::ServiceRegistry& Registrations() {
     static const soap::ServiceRegistry registry = [] {
@@ -105,15 +136,35 @@ struct Server {
   static soap::ListenerOptions Options(uint16_t port) {
     soap::ListenerOptions options;
     options.port = port;
+    const host::TlsFiles tls =
+        host::ListenerTlsFiles(host::BootSettings::Instance(), host::ExecutableDir());
+    options.tlsCertificateChain = tls.certificateChain;
+    options.tlsPrivateKey = tls.privateKey;
     return options;
   }
   void Activate() {
     listener.Activate();
-    std::printf("%s listening on http://0.0.0.0:%u/\n", host::GetInstanceName().c_str(), listener.Port());
+    std::printf("%s listening on %s://0.0.0.0:%u/\n", host::GetInstanceName().c_str(),
+                listener.Secure() ? "https" : "http", listener.Port());
     std::fflush(stdout);
+    host::NotifyReady("listening on port " + std::to_string(listener.Port()));
+  }
+  // Serves until a stop signal, then lets the calls in progress finish within the drain time.
+  // A call still running at its end is left to the database: the process ends at once, and
+  // the database rolls back whatever that call had not committed.
+  void ServeUntilStopped(const sigset_t& stopSignals, host::StartupLog& log) {
+    WaitForStop(stopSignals, listener);
+    host::NotifyStopping();
+    if (listener.Stop(host::DrainTime(host::BootSettings::Instance()))) return;
+    log.Log("Stop: calls still running after the drain time");
+    log.AddEmptyLine();
+    log.SaveIfMarked();
+    std::fflush(nullptr);
+    std::_Exit(1);
   }
 
   soap::SoapDispatcher dispatcher;
+  std::unique_ptr<soap::Monitoring> monitoring;
   soap::WebModule webModule;
   soap::HttpListener listener;
 };
@@ -158,7 +209,8 @@ int main(int argc, char** argv) {
     }
     if (!acquired) {
       log.Log("ERROR_ALREADY_EXISTS");
-      if (!isService) std::fprintf(stderr, "%s\n", FormatMessage(ec::AlreadyRunning.text, {instance}).c_str());
+      if (!isService)
+        std::fprintf(stderr, "%s\n", FormatMessage(ec::AlreadyRunning.text, {instance}).c_str());
       return 1;
     }
     log.Log("CreateMutext OK");
@@ -174,27 +226,26 @@ int main(int argc, char** argv) {
         const auto result = cmd.install ? host::InstallService(instance, host::ExecutablePath())
                                         : host::UninstallService(instance);
         log.Log("SvcMgr.Run");
-        if (!result.ok || !cmd.silent) std::fprintf(result.ok ? stdout : stderr, "%s\n", result.message.c_str());
+        if (!result.ok || !cmd.silent)
+          std::fprintf(result.ok ? stdout : stderr, "%s\n", result.message.c_str());
         exitCode = result.ok ? 0 : 1;
       } else {
         Pool pool;
-        Server server(port);
+        Server server(port, pool.manager);
         log.Log("PoolManager");
         pool.Start();
         log.Log("WebBroker");
         server.Activate();
         log.Log("SvcMgr.Run");
-        WaitForStop(stopSignals);
-        server.listener.Stop();
+        server.ServeUntilStopped(stopSignals, log);
       }
     } else {
       log.Log("Normal");
       Pool pool;
-      Server server(port);
+      Server server(port, pool.manager);
       pool.Start();
       server.Activate();
-      WaitForStop(stopSignals);
-      server.listener.Stop();
+      server.ServeUntilStopped(stopSignals, log);
     }
   } catch (const std::exception& error) {
     log.Log(error.what());

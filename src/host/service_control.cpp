@@ -1,4 +1,5 @@
-// systemd unit files standing in for service registration.
+// systemd unit files standing in for service registration: a Type=notify unit whose process
+// reports readiness, stopping and the watchdog, with time to drain calls on stop.
 #include "host/service_control.h"
 
 #include <pwd.h>
@@ -11,6 +12,7 @@
 #include "common/errors.h"
 #include "common/ini_file.h"
 #include "common/text.h"
+#include "host/server_options.h"
 
 namespace radod::host {
 namespace {
@@ -60,7 +62,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::filesystem::path UnitFolder() {
-  if (const char* dir = std::getenv("RADOD_SYSTEMD_DIR"); dir != nullptr && *dir != '\0') return dir;
+  if (const char* dir = std::getenv("RADOD_SYSTEMD_DIR"); dir != nullptr && *dir != '\0')
+    return dir;
   return "/etc/systemd/system";
 }
 
@@ -102,7 +105,8 @@ ServiceCommandResult InstallService(std::string_view instanceName,
                                     const std::filesystem::path& executable) {
   constexpr const char* kFailed = "Service \"%s\" failed to install with error: \"%s\"";
   if (!ValidUnitName(instanceName))
-    return {false, FailureText(kFailed, instanceName, "the instance name is not a valid unit name")};
+    return {false,
+            FailureText(kFailed, instanceName, "the instance name is not a valid unit name")};
   const auto unit = UnitPath(instanceName);
   {
     std::ofstream out(unit, std::ios::trunc);
@@ -110,12 +114,15 @@ ServiceCommandResult InstallService(std::string_view instanceName,
         << "Description=" << instanceName << "\n"
         << "After=network.target\n\n"
         << "[Service]\n"
-        << "Type=simple\n"
+        << "Type=notify\n"
+        << "NotifyAccess=main\n"
+        << "WatchdogSec=30\n"
+        << "Restart=on-failure\n"
         << "User=" << CurrentUserName() << "\n"
         << "WorkingDirectory=" << executable.parent_path().string() << "\n"
         << "ExecStart=" << executable.string() << "\n"
         << "KillSignal=SIGTERM\n"
-        << "TimeoutStopSec=5\n\n"
+        << "TimeoutStopSec=" << DrainTime(BootSettings::Instance()).count() + 5 << "\n\n"
         << "[Install]\n"
         << "WantedBy=multi-user.target\n";
     if (!out) return {false, FailureText(kFailed, instanceName, "cannot write " + unit.string())};
@@ -128,14 +135,16 @@ ServiceCommandResult InstallService(std::string_view instanceName,
 ServiceCommandResult UninstallService(std::string_view instanceName) {
   constexpr const char* kFailed = "Service \"%s\" failed to uninstall with error: \"%s\"";
   if (!ValidUnitName(instanceName))
-    return {false, FailureText(kFailed, instanceName, "the instance name is not a valid unit name")};
+    return {false,
+            FailureText(kFailed, instanceName, "the instance name is not a valid unit name")};
   const auto unit = UnitPath(instanceName);
   std::error_code ec;
   if (!std::filesystem::exists(unit, ec))
     return {false, FailureText(kFailed, instanceName, "the service does not exist")};
   Systemctl({"disable", unit.filename().c_str()});
   if (!std::filesystem::remove(unit, ec) || ec)
-    return {false, FailureText(kFailed, instanceName, ec ? ec.message() : "cannot remove " + unit.string())};
+    return {false, FailureText(kFailed, instanceName,
+                               ec ? ec.message() : "cannot remove " + unit.string())};
   Systemctl({"daemon-reload"});
   return {true, "Service uninstalled successfully"};
 }

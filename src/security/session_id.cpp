@@ -1,4 +1,4 @@
-// Random session identifiers (libsodium's generator) and cookie parsing.
+// Random session identifiers (libsodium's generator), their stored hash and cookie parsing.
 #include "security/session_id.h"
 
 #include <sodium.h>
@@ -24,6 +24,19 @@ std::string NewSessionId() {
     sid += kHex[b & 0x0F];
   }
   return sid;
+}
+
+std::string StoredSessionKey(std::string_view sid) {
+  unsigned char digest[crypto_hash_sha256_BYTES];
+  crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(sid.data()), sid.size());
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string key;
+  key.reserve(2 * sizeof digest);
+  for (unsigned char b : digest) {
+    key += kHex[b >> 4];
+    key += kHex[b & 0x0F];
+  }
+  return key;
 }
 
 std::string SidFromCookie(std::string_view cookie) {

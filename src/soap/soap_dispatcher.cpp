@@ -2,10 +2,13 @@
 // element, parameters by element name.
 #include "soap/soap_dispatcher.h"
 
+#include <chrono>
+
 #include "common/errors.h"
 #include "common/text.h"
 #include "soap/envelope_reader.h"
 #include "soap/envelope_writer.h"
+#include "soap/metrics.h"
 
 namespace radod::soap {
 namespace {
@@ -31,12 +34,14 @@ const InterfaceContract& ResolveInterface(std::string_view soapAction, std::stri
   if (!actionNs.empty()) {
     if (const InterfaceContract* iface = FindInterfaceByNamespace(actionNs)) return *iface;
     std::string_view shown = Trim(soapAction);
-    if (shown.size() >= 2 && shown.front() == '"' && shown.back() == '"') shown = shown.substr(1, shown.size() - 2);
+    if (shown.size() >= 2 && shown.front() == '"' && shown.back() == '"')
+      shown = shown.substr(1, shown.size() - 2);
     throw RadodError(ec::NoInterfaceForAction, {shown});
   }
   if (const InterfaceContract* iface = FindInterfaceByName(LastPathSegment(path))) return *iface;
   // Neither header nor path names the interface: the operation element's namespace does.
-  if (const InterfaceContract* iface = FindInterfaceByNamespace(request.operationNamespace)) return *iface;
+  if (const InterfaceContract* iface = FindInterfaceByNamespace(request.operationNamespace))
+    return *iface;
   throw RadodError(ec::NoInterfaceForAction, {""});
 }
 
@@ -55,10 +60,21 @@ void ValidateArgument(const ParameterContract& p, std::string_view value) {
 
 SoapAnswer SoapDispatcher::Dispatch(std::string_view soapAction, std::string_view path,
                                     std::string_view body) const {
+  const auto started = std::chrono::steady_clock::now();
   RequestEnvelope request = ReadEnvelope(body);
+  // Calls of a known operation are counted under the contract's names only, so that no text
+  // of a request becomes a label.
+  const InterfaceContract* known = nullptr;
+  const OperationContract* op = nullptr;
+  auto record = [&](bool fault) {
+    if (op == nullptr) return;
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+    Metrics::Instance().RecordCall(known->name, op->name, took.count(), fault);
+  };
   try {
     const InterfaceContract& iface = ResolveInterface(soapAction, path, request);
-    const OperationContract* op = iface.FindOperation(request.operation);
+    known = &iface;
+    op = iface.FindOperation(request.operation);
     if (op == nullptr) throw RadodError(ec::NoOperation, {request.operation, iface.name});
 
     std::map<std::string, std::string> arguments;
@@ -72,9 +88,13 @@ SoapAnswer SoapDispatcher::Dispatch(std::string_view soapAction, std::string_vie
     const OperationHandler* handler = registry_.Find(iface.name, op->name);
     if (handler == nullptr) throw RadodError(ec::NotImplemented, {iface.name + "." + op->name});
     (*handler)(call);
-    return {200, WriteResponse(call)};
+    SoapAnswer answer{200, WriteResponse(call)};
+    record(false);
+    return answer;
   } catch (const std::exception& error) {
-    return {500, WriteFault(error)};
+    SoapAnswer answer{500, WriteFault(error)};
+    record(true);
+    return answer;
   }
 }
 

@@ -4,6 +4,7 @@
 #include "common/day_log.h"
 #include "common/text.h"
 #include "soap/envelope_writer.h"
+#include "soap/monitoring.h"
 #include "soap/wsdl_publisher.h"
 
 namespace radod::soap {
@@ -75,7 +76,13 @@ WebResponse WebModule::Handle(const WebRequest& request) const {
 
 WebResponse WebModule::Route(const WebRequest& request) const {
   const std::string_view path = PathOf(request.target);
-  const std::string baseUrl = "http://" + (request.host.empty() ? std::string("localhost") : request.host) + "/";
+  if (monitoring_ != nullptr && request.method != "POST") {
+    if (path == "health") return monitoring_->Health();
+    if (path == "metrics") return monitoring_->MetricsPage();
+  }
+  const std::string baseUrl = (request.secure ? "https://" : "http://") +
+                              (request.host.empty() ? std::string("localhost") : request.host) +
+                              "/";
   if (IStartsWith(path, "soap") && request.method == "POST") {
     SoapAnswer answer = dispatcher_.Dispatch(request.soapAction, request.target, request.body);
     return {answer.status, "text/xml; charset=utf-8", std::move(answer.body)};
@@ -96,9 +103,9 @@ WebResponse WebModule::Route(const WebRequest& request) const {
 void WebModule::LogFailure(std::string_view message, std::string_view body) const {
   if (!errorLog_) return;
   const std::string stamp = DayLog::Stamp();
-  DayLog::Named("radod_log_").WriteLines({stamp + " " + std::string(message),
-                                          stamp + " TWSWBBridge.DoCommandGet RequestInfo:",
-                                          MaskPassword(body)});
+  DayLog::Named("radod_log_")
+      .WriteLines({stamp + " " + std::string(message),
+                   stamp + " TWSWBBridge.DoCommandGet RequestInfo:", MaskPassword(body)});
 }
 
 }  // namespace radod::soap

@@ -1,7 +1,7 @@
 // The per-request web module: routes "soap*" paths to the SOAP dispatcher, "wsdl*" paths to
 // the WSDL publisher and everything else to the service listing; failures of the web layer
 // itself are answered with status 500 and, when switched on, written to the error log with
-// the password masked.
+// the password masked. With monitoring on, "/health" and "/metrics" answer the operators.
 #pragma once
 
 #include <string>
@@ -11,10 +11,13 @@
 
 namespace radod::soap {
 
+class Monitoring;
+
 struct WebRequest {
-  std::string method;  // GET, POST or HEAD
-  std::string target;  // path and query
-  std::string host;    // Host header, for the addresses in the WSDL
+  std::string method;   // GET, POST or HEAD
+  std::string target;   // path and query
+  std::string host;     // Host header, for the addresses in the WSDL
+  bool secure = false;  // came over TLS: the WSDL publishes https addresses
   std::string soapAction;
   std::string body;
 };
@@ -28,7 +31,10 @@ struct WebResponse {
 class WebModule {
  public:
   // errorLog: DEBUGLOG is "D"; failing requests are then logged to "radod_log_<day>.log".
-  WebModule(const SoapDispatcher& dispatcher, bool errorLog) : dispatcher_(dispatcher), errorLog_(errorLog) {}
+  // monitoring: answers GET /health and GET /metrics; without it those paths are ordinary
+  // paths (the service listing).
+  WebModule(const SoapDispatcher& dispatcher, bool errorLog, const Monitoring* monitoring = nullptr)
+      : dispatcher_(dispatcher), errorLog_(errorLog), monitoring_(monitoring) {}
 
   // Answers one request; never throws.
   WebResponse Handle(const WebRequest& request) const;
@@ -39,6 +45,7 @@ class WebModule {
 
   const SoapDispatcher& dispatcher_;
   bool errorLog_;
+  const Monitoring* monitoring_;
 };
 
 // The request body with every APassword element replaced by a masked one; a body that

@@ -7,6 +7,7 @@
 
 #include "common/clock.h"
 #include "security/password_hash.h"
+#include "security/session_id.h"
 #include "support/db_backends.h"
 #include "support/server_instance.h"
 #include "support/soap_client.h"
@@ -88,8 +89,11 @@ TEST_P(SessionE2E, BothServicesLogInAndTheSessionCarriesLaterCalls) {
   EXPECT_NE(packet.find("<ROW  SID=\"" + sid + "\" USR=\"ana\" STDNI=\"0\" RCN4443=\"0\" OsbDokStDni=\"0\" XetraT7_80=\"0\"/>"),
             std::string::npos)
       << packet;
-  EXPECT_EQ(Scalar("SELECT USR FROM SES WHERE SID = :S", {{"S", sid}}), Value("ANA"));
-  EXPECT_EQ(Scalar("SELECT SFAPP FROM SES WHERE SID = :S", {{"S", sid}}), Value("P"));
+  EXPECT_EQ(Scalar("SELECT USR FROM SES WHERE SID = :S", {{"S", security::StoredSessionKey(sid)}}),
+            Value("ANA"));
+  EXPECT_EQ(
+      Scalar("SELECT SFAPP FROM SES WHERE SID = :S", {{"S", security::StoredSessionKey(sid)}}),
+      Value("P"));
 
   // The cookie may carry other lines, and the name SID in any letter case.
   EXPECT_EQ(Branch("GetNoviObrasci", {}, "X=1\r\nsid=" + sid).Value("return"), "false");
@@ -103,6 +107,12 @@ TEST_P(SessionE2E, BothServicesLogInAndTheSessionCarriesLaterCalls) {
   // The header is accepted on the head-office interface too: past the session check.
   EXPECT_NE(HeadOffice("UnlockOrder", {{"AIdNetPaket", "1"}}, "SID=" + headSid).FaultString().find("not implemented"),
             std::string::npos);
+
+  // A copy of the SES table gives no usable session: the stored value is only a hash.
+  const Value stored = Scalar("SELECT SID FROM SES WHERE USR = 'ANA'");
+  EXPECT_EQ(stored, Value(security::StoredSessionKey(sid)));
+  EXPECT_EQ(Branch("GetNoviObrasci", {}, "SID=" + stored.AsString()).FaultString(), kExpired);
+  EXPECT_EQ(Branch("Logout", {}, "SID=" + stored.AsString()).FaultString(), kExpired);
 
   // Logout ends the session; the old SID is refused afterwards.
   EXPECT_EQ(Branch("Logout", {}, "SID=" + sid).status, 200);
@@ -129,10 +139,14 @@ TEST_P(SessionE2E, BothServicesLogInAndTheSessionCarriesLaterCalls) {
 TEST_P(SessionE2E, ASessionExpiresAfterTheTimeOutAndEveryCheckedCallExtendsIt) {
   const std::string sid = LoginSid();
   const DateTime now = Clock::Now();
-  Exec("UPDATE SES SET TID = :T WHERE SID = :S", {{"T", now.AddMinutes(-9)}, {"S", sid}});
+  Exec("UPDATE SES SET TID = :T WHERE SID = :S",
+       {{"T", now.AddMinutes(-9)}, {"S", security::StoredSessionKey(sid)}});
   EXPECT_EQ(Branch("GetNoviObrasci", {}, "SID=" + sid).status, 200);
-  EXPECT_GT(Scalar("SELECT TID FROM SES WHERE SID = :S", {{"S", sid}}).AsDateTime(), now.AddMinutes(-1));
-  Exec("UPDATE SES SET TID = :T WHERE SID = :S", {{"T", Clock::Now().AddSeconds(-601)}, {"S", sid}});
+  EXPECT_GT(Scalar("SELECT TID FROM SES WHERE SID = :S", {{"S", security::StoredSessionKey(sid)}})
+                .AsDateTime(),
+            now.AddMinutes(-1));
+  Exec("UPDATE SES SET TID = :T WHERE SID = :S",
+       {{"T", Clock::Now().AddSeconds(-601)}, {"S", security::StoredSessionKey(sid)}});
   EXPECT_EQ(Branch("GetNoviObrasci", {}, "SID=" + sid).FaultString(), kExpired);
 
   // The next login of the user reuses the expired row.

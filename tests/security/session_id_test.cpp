@@ -18,6 +18,16 @@ TEST(SessionId, Is32UpperCaseHexCharactersAndNeverRepeats) {
   }
 }
 
+TEST(SessionId, IsStoredAsItsSha256InUpperCaseHex) {
+  // The published SHA-256 of "abc".
+  EXPECT_EQ(StoredSessionKey("abc"),
+            "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD");
+  const std::string sid = NewSessionId();
+  EXPECT_EQ(StoredSessionKey(sid), StoredSessionKey(sid));
+  EXPECT_NE(StoredSessionKey(sid), sid);
+  EXPECT_NE(StoredSessionKey(sid), StoredSessionKey(StoredSessionKey(sid)));
+}
+
 TEST(SessionId, IsReadFromTheFirstSidLineOfTheCookie) {
   struct Case {
     const char* cookie;

@@ -63,6 +63,8 @@ class Connection {
   Connection& operator=(const Connection&) = delete;
 
   const std::string& AliasName() const { return alias_.name; }
+  // What the alias points to: the SQLite file or the libpq connection string.
+  const std::string& Database() const { return alias_.database; }
   Backend GetBackend() const { return alias_.backend; }
   // "SQLITE", "POSTGRESQL", or "MSSQL" when the alias selects that dialect.
   const std::string& DriverName() const { return alias_.driverName; }
@@ -82,6 +84,11 @@ class Connection {
   // How many statements this connection has prepared natively so far (reuse shows as a
   // count that does not grow).
   size_t PrepareCount() const { return prepareCount_; }
+
+  // False once the database has closed the connection (server killed or restarted, network
+  // cut). Reads what the server sent meanwhile, without a round trip, so a connection closed
+  // while it was idle shows here before the next statement meets it.
+  virtual bool IsAlive() { return true; }
 
  protected:
   explicit Connection(AliasConfig alias) : alias_(std::move(alias)) {}

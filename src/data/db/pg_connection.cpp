@@ -8,139 +8,14 @@
 #include "common/errors.h"
 #include "common/text.h"
 #include "data/db/pg_dialect_setup.h"
+#include "data/db/pg_values.h"
 #include "data/db/stored_date.h"
 
 namespace radod::data::db {
 namespace {
 
-// Type identifiers of the PostgreSQL catalogue that the driver reads or sends.
-enum : Oid {
-  kBool = 16,
-  kBytea = 17,
-  kChar = 18,
-  kName = 19,
-  kInt8 = 20,
-  kInt2 = 21,
-  kInt4 = 23,
-  kText = 25,
-  kOid = 26,
-  kFloat4 = 700,
-  kFloat8 = 701,
-  kBpchar = 1042,
-  kVarchar = 1043,
-  kDate = 1082,
-  kTime = 1083,
-  kTimestamp = 1114,
-  kTimestamptz = 1184,
-  kNumeric = 1700,
-};
-
-constexpr int kVarHeader = 4;
 // SQLSTATE of a write refused by a read-only transaction.
-constexpr std::string_view kReadOnlyTransactionState =
-    "25006";  // type modifiers of text and numeric columns carry this offset
-
-ColumnInfo DescribeColumn(const PGresult* r, int i) {
-  ColumnInfo c;
-  c.name = PQfname(r, i);
-  const int mod = PQfmod(r, i);
-  switch (PQftype(r, i)) {
-    case kBool:
-      c.type = FieldType::Boolean;
-      break;
-    case kBytea:
-      c.type = FieldType::Blob;
-      break;
-    case kInt2:
-      c.type = FieldType::Int16;
-      break;
-    case kInt4:
-      c.type = FieldType::Int32;
-      break;
-    case kInt8:
-    case kOid:
-      c.type = FieldType::Int64;
-      break;
-    case kFloat4:
-    case kFloat8:
-      c.type = FieldType::Float;
-      break;
-    case kNumeric: {
-      const DeclaredType d = mod >= kVarHeader ? NumericType(((mod - kVarHeader) >> 16) & 0xFFFF,
-                                                             (mod - kVarHeader) & 0xFFFF)
-                                               : NumericType(0, 0);
-      c.type = d.type, c.size = d.size, c.scale = d.scale;
-      break;
-    }
-    case kDate:
-    case kTimestamp:
-    case kTimestamptz:
-      c.type = FieldType::DateTime;
-      break;
-    case kTime:
-      c.type = FieldType::Time;
-      break;
-    case kBpchar:
-    case kVarchar:
-      c.type = FieldType::String;
-      c.size = mod >= kVarHeader ? mod - kVarHeader : 0;
-      break;
-    default:
-      c.type = FieldType::String;
-  }
-  return c;
-}
-
-std::string DecodeByteaHex(std::string_view text) {
-  std::string out;
-  if (!text.starts_with("\\x")) return std::string(text);
-  auto nibble = [](char h) { return h <= '9' ? h - '0' : (h | 0x20) - 'a' + 10; };
-  for (size_t i = 2; i + 1 < text.size(); i += 2)
-    out.push_back(static_cast<char>(nibble(text[i]) * 16 + nibble(text[i + 1])));
-  return out;
-}
-
-Value ConvertText(Oid type, std::string_view text) {
-  switch (type) {
-    case kBool:
-      return text == "t";
-    case kBytea:
-      return Blob{DecodeByteaHex(text)};
-    case kInt2:
-    case kInt4:
-    case kInt8:
-    case kOid:
-    case kFloat4:
-    case kFloat8:
-    case kNumeric: {
-      int64_t i = 0;
-      auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), i);
-      if (ec == std::errc() && p == text.data() + text.size() && type != kFloat4 && type != kFloat8)
-        return i;
-      double d = 0;
-      auto [q, ec2] = std::from_chars(text.data(), text.data() + text.size(), d);
-      if (ec2 == std::errc() && q == text.data() + text.size()) return d;
-      return std::string(text);
-    }
-    case kDate:
-    case kTimestamp:
-    case kTimestamptz: {
-      std::string_view local = text;
-      if (type == kTimestamptz && local.size() > 19) {
-        const size_t zone = local.find_first_of("+-", 19);
-        if (zone != std::string_view::npos) local = local.substr(0, zone);
-      }
-      if (auto d = ParseStoredDate(local)) return *d;
-      return std::string(text);
-    }
-    case kTime: {
-      if (auto d = ParseStoredDate("1970-01-01 " + std::string(text))) return *d;
-      return std::string(text);
-    }
-    default:
-      return std::string(text);
-  }
-}
+constexpr std::string_view kReadOnlyTransactionState = "25006";
 
 class PgStatement : public StatementImpl {
  public:
@@ -195,10 +70,16 @@ class PgStatement : public StatementImpl {
     } else {
       const char* state = PQresultErrorField(result_, PG_DIAG_SQLSTATE);
       const bool readOnly = state && std::string_view(state) == kReadOnlyTransactionState;
-      const std::string message = PQresultErrorMessage(result_);
-      Finish();
-      if (readOnly) throw RadodError(ec::DbReadOnlyTransaction);
-      throw RadodError(ec::DbError, {Trim(message)});
+      if (readOnly) {
+        Finish();
+        throw RadodError(ec::DbReadOnlyTransaction);
+      }
+      try {
+        connection_.Fail(result_);
+      } catch (...) {
+        Finish();
+        throw;
+      }
     }
   }
 
@@ -245,9 +126,12 @@ class PgStatement : public StatementImpl {
     PGresult* r = PQprepare(connection_.Handle(), name.c_str(), sql_.c_str(),
                             static_cast<int>(types.size()), types.data());
     if (PQresultStatus(r) != PGRES_COMMAND_OK) {
-      const std::string message = PQresultErrorMessage(r);
-      PQclear(r);
-      throw RadodError(ec::DbError, {Trim(message)});
+      try {
+        connection_.Fail(r);
+      } catch (...) {
+        PQclear(r);
+        throw;
+      }
     }
     PQclear(r);
     name_ = name;
@@ -275,8 +159,12 @@ PgConnection::PgConnection(const AliasConfig& alias, std::string_view user,
                            std::string_view password)
     : Connection(alias) {
   const std::string userText(user), passwordText(password);
-  std::vector<const char*> keys{"connect_timeout", "dbname", "client_encoding", "application_name"};
-  std::vector<const char*> values{"10", alias.database.c_str(), "UTF8", "radod"};
+  // Keep-alive probes let a cut network end the connection instead of leaving it hanging.
+  std::vector<const char*> keys{"connect_timeout",     "keepalives",       "keepalives_idle",
+                                "keepalives_interval", "keepalives_count", "dbname",
+                                "client_encoding",     "application_name"};
+  std::vector<const char*> values{"10",   "1",    "60", "10", "3", alias.database.c_str(),
+                                  "UTF8", "radod"};
   if (!userText.empty()) keys.push_back("user"), values.push_back(userText.c_str());
   if (!passwordText.empty()) keys.push_back("password"), values.push_back(passwordText.c_str());
   keys.push_back(nullptr);
@@ -302,17 +190,31 @@ PgConnection::~PgConnection() {
 }
 
 void PgConnection::Fail(const PGresult* result) const {
-  const std::string message = result ? PQresultErrorMessage(result) : PQerrorMessage(conn_);
+  // A closed connection leaves no useful text (often none at all); say what happened.
+  if (PQstatus(conn_) != CONNECTION_OK) throw RadodError(ec::DbConnectionLost);
+  std::string message = result ? PQresultErrorMessage(result) : PQerrorMessage(conn_);
+  if (Trim(message).empty()) message = PQerrorMessage(conn_);
   throw RadodError(ec::DbError, {Trim(message)});
+}
+
+bool PgConnection::IsAlive() {
+  // A server that ends a session sends its last message and closes the socket; reading both
+  // lets libpq mark the connection bad. An idle, healthy connection has nothing to read.
+  for (int reads = 0; reads < 3 && PQstatus(conn_) == CONNECTION_OK; ++reads)
+    if (!PQconsumeInput(conn_)) break;
+  return PQstatus(conn_) == CONNECTION_OK;
 }
 
 void PgConnection::Exec(const std::string& sql) {
   PGresult* r = PQexec(conn_, sql.c_str());
   const ExecStatusType status = PQresultStatus(r);
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-    const std::string message = PQresultErrorMessage(r);
-    PQclear(r);
-    throw RadodError(ec::DbError, {Trim(message)});
+    try {
+      Fail(r);
+    } catch (...) {
+      PQclear(r);
+      throw;
+    }
   }
   PQclear(r);
 }
@@ -357,9 +259,15 @@ void PgConnection::CommitNative() {
   const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
   // COMMIT of a transaction that a failed statement has aborted ends it as ROLLBACK.
   const bool rolledBack = ok && std::string_view(PQcmdStatus(r)) == "ROLLBACK";
-  const std::string message = PQresultErrorMessage(r);
+  if (!ok) {
+    try {
+      Fail(r);
+    } catch (...) {
+      PQclear(r);
+      throw;
+    }
+  }
   PQclear(r);
-  if (!ok) throw RadodError(ec::DbError, {Trim(message)});
   if (rolledBack)
     throw RadodError(ec::DbError, {"the transaction was rolled back after an earlier failure"});
 }

@@ -16,8 +16,10 @@ class PgConnection : public Connection {
   PGconn* Handle() const { return conn_; }
   // Runs a command without parameters; raises ecDbError on failure.
   void Exec(const std::string& sql);
-  // Raises the connection's last error (or the result's) as ecDbError.
+  // Raises the connection's last error (or the result's) as ecDbError, or ecDbConnectionLost
+  // when the server has closed the connection.
   [[noreturn]] void Fail(const PGresult* result = nullptr) const;
+  bool IsAlive() override;
   // A new, connection-wide unique name for a server-side prepared statement.
   std::string NextStatementName() { return "radod_" + std::to_string(++statementCounter_); }
 

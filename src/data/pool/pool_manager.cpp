@@ -65,24 +65,69 @@ void TPoolManager::Initialize(const FirstItemHook& loadProcessSettings) {
 }
 
 TDM& TPoolManager::Acquire() {
-  if (!FreeItems.WaitFor(kOneSecond)) {
-    StartCreatorThread();
-    if (!FreeItems.WaitFor(timing_.second * settings_.REQTO)) throw RadodError(ec::ServerError);
+  if (!FreeItems.WaitFor(std::chrono::milliseconds{0})) {
+    // Counted as waiting while no item is free; a refusal is counted for monitoring.
+    ++waiting_;
+    bool got = FreeItems.WaitFor(kOneSecond);
+    if (!got) {
+      StartCreatorThread();
+      got = FreeItems.WaitFor(timing_.second * settings_.REQTO);
+    }
+    --waiting_;
+    if (!got) {
+      ++refused_;
+      throw RadodError(ec::ServerError);
+    }
+  }
+  TPoolItem* taken = nullptr;
+  {
+    std::lock_guard lock(PoolLock);
+    for (auto& item : items_) {
+      if (item->InUse) continue;
+      item->LastUsed = Clock::Now();
+      item->InUse = true;
+      taken = item.get();
+      break;
+    }
+  }
+  if (!taken) {
+    ++refused_;
+    throw RadodError(ec::ServerError);
+  }
+  // Only this caller uses the item now, so its connection is looked at outside the lock.
+  if (taken->DM->dbKiv().IsAlive()) return *taken->DM;
+  return Reconnect(*taken);
+}
+
+TDM& TPoolManager::Reconnect(TPoolItem& item) {
+  std::unique_ptr<TDM> fresh;
+  try {
+    fresh = factory_();
+  } catch (...) {
+    std::lock_guard lock(PoolLock);
+    DiscardLocked(item);
+    throw RadodError(ec::DbConnectionLost);
   }
   std::lock_guard lock(PoolLock);
-  for (auto& item : items_) {
-    if (item->InUse) continue;
-    item->LastUsed = Clock::Now();
-    item->InUse = true;
-    return *item->DM;
-  }
-  throw RadodError(ec::ServerError);
+  item.DM.swap(fresh);  // the closed connection goes with fresh at the end of this scope
+  return *item.DM;
+}
+
+void TPoolManager::DiscardLocked(const TPoolItem& item) {
+  std::erase_if(items_, [&](const auto& entry) { return entry.get() == &item; });
+  FreeSlots.Release();
 }
 
 void TPoolManager::Release(TDM& dm) {
   std::lock_guard lock(PoolLock);
   for (auto& item : items_) {
     if (item->DM.get() != &dm) continue;
+    if (!dm.dbKiv().IsAlive()) {
+      // The database closed the connection during the call: a later caller gets a new item.
+      DiscardLocked(*item);
+      if (items_.size() < static_cast<size_t>(settings_.MINCON)) StartCreatorThread();
+      return;
+    }
     item->LastUsed = Clock::Now();
     item->InUse = false;
     FreeItems.Release();

@@ -51,9 +51,12 @@ class TPoolManager {
   // ecInternalErrorPoolManagerInit when no creation slot is free within one second.
   void Initialize(const FirstItemHook& loadProcessSettings = {});
   // A free item, marked in use. Waits one second, then starts a creator thread and waits up
-  // to REQTO seconds more; raises ecServerError when none comes.
+  // to REQTO seconds more; raises ecServerError when none comes. An item whose connection the
+  // database has closed meanwhile gets a new connection first; when that cannot be opened
+  // the item is discarded and ecDbConnectionLost raised.
   TDM& Acquire();
-  // Gives back the item that owns dm; a module no item owns is ignored.
+  // Gives back the item that owns dm; a module no item owns is ignored. An item whose
+  // connection was lost during the call is discarded, its creation slot freed.
   void Release(TDM& dm);
   // Appends a newly created item and counts it as free (used by the creator threads).
   void AddItem(std::unique_ptr<TPoolItem> item);
@@ -64,9 +67,16 @@ class TPoolManager {
   const PoolSettings& Settings() const { return settings_; }
   size_t ItemCount() const;
   size_t InUseCount() const;
+  // Callers waiting in Acquire now, and Acquire calls refused with ecServerError so far.
+  size_t WaitingCount() const { return waiting_; }
+  uint64_t RefusedCount() const { return refused_; }
 
  private:
   void StartCreatorThread();
+  // Gives the item taken by Acquire a new connection in place of the one the database closed.
+  TDM& Reconnect(TPoolItem& item);
+  // Removes an item and frees its creation slot; the caller holds PoolLock.
+  void DiscardLocked(const TPoolItem& item);
   void CreateOneItem();
   void CleanUpLoop();
 
@@ -79,6 +89,8 @@ class TPoolManager {
   CountingSemaphore FreeSlots;
   AutoResetEvent PoolWakeEvent;
   std::atomic<bool> terminating_{false};
+  std::atomic<size_t> waiting_{0};
+  std::atomic<uint64_t> refused_{0};
   std::mutex creatorsMutex_;
   std::condition_variable creatorsDone_;
   int runningCreators_ = 0;

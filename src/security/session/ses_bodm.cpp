@@ -1,11 +1,13 @@
-// Session rows: lookup, sliding expiry, context loading and removal.
+// Session rows: lookup, sliding expiry (one statement per check), context loading from the
+// per-process caches, and removal.
 #include "security/session/ses_bodm.h"
 
 #include "common/clock.h"
+#include "common/computer_name.h"
 #include "common/errors.h"
 #include "host/boot_settings.h"
 #include "security/actionlog/act_bodm.h"
-#include "common/computer_name.h"
+#include "security/session/session_touch.h"
 #include "security/session_id.h"
 #include "security/users/business_kinds.h"
 #include "security/users/usr_bodm.h"
@@ -36,7 +38,7 @@ bool TSESBODM::IsValid(const data::Value& tid) const {
 bool TSESBODM::FindSession(std::string_view sid, bool checkTimeout) {
   if (tSES_.IndexFieldNames() != "SID") tSES_.SetIndexFieldNames("SID");
   tSES_.OpenFiltered();
-  if (!tSES_.FindKeyRange({data::Value(sid)})) return false;
+  if (!tSES_.FindKeyRange({data::Value(StoredSessionKey(sid))})) return false;
   return !checkTimeout || IsValid(tSES_.Get("TID"));
 }
 
@@ -50,43 +52,74 @@ bool TSESBODM::FindExpiredUserSession(std::string_view user) {
 }
 
 void TSESBODM::CheckSession(std::string_view sid) {
-  if (sid.empty() || !FindSession(sid, true)) Refuse();
-  tSES_.Edit();
-  tSES_.Set("TID", Clock::Now());
-  tSES_.Post();
-  tSES_.Close();
-  LoadSessionContext(sid);
+  if (sid.empty()) Refuse();
+  data::pool::TDM& dm = *DM();
+  // The key under which the session row is stored.
+  const std::string storedKey = StoredSessionKey(sid);
+  const auto row = TouchSession(dm.dbKiv(), storedKey, Clock::Now(),
+                                host::BootSettings::Instance().SessionTimeout());
+  if (!row) Refuse();
+  dm.SID = std::string(sid);
+  dm.Usr = row->usr;
+  dm.SfApp = row->sfApp;
+  LoadIdentityAndSettings(
+      CachedUserIdentity(dm.dbKiv(), dm.Usr, [&] { return ReadUserIdentity(dm.Usr); }),
+      CachedLoginSettings(dm.dbKiv(), [&] { return ReadLoginSettings(); }));
 }
 
 void TSESBODM::LoadSessionContext(std::string_view sid) {
   if (!FindSession(sid, true)) Refuse();
   data::pool::TDM& dm = *DM();
-  dm.SID = tSES_.Get("SID").AsString();
+  dm.SID = std::string(sid);  // the row holds only the hash
   dm.Usr = tSES_.Get("USR").AsString();
   dm.SfApp = tSES_.Get("SFAPP").IsNull() ? std::string() : tSES_.Get("SFAPP").AsString();
   tSES_.Close();
-  data::db::Query user(dm.dbKiv(), "SELECT SfOrg FROM USR WHERE Usr = :USR");
-  user.Set("USR", dm.Usr);
-  user.Open();
-  if (user.Next()) {
-    const data::Value sfOrg = user.Get(size_t{0});
-    dm.SfOrg = sfOrg.IsNull() ? 0 : sfOrg.AsInt();
-    user.Close();
-    dm.PoslDjv = GetBusinessKinds(dm.dbKiv(), dm.Usr);
+  LoadIdentityAndSettings(
+      CachedUserIdentity(dm.dbKiv(), dm.Usr, [&] { return ReadUserIdentity(dm.Usr); }),
+      CachedLoginSettings(dm.dbKiv(), [&] { return ReadLoginSettings(); }));
+}
+
+UserIdentity TSESBODM::ReadUserIdentity(const std::string& user) {
+  data::db::Connection& connection = DM()->dbKiv();
+  UserIdentity identity;
+  data::db::Query query(connection, "SELECT SfOrg FROM USR WHERE Usr = :USR");
+  query.Set("USR", user);
+  query.Open();
+  if (!query.Next()) return identity;
+  const data::Value sfOrg = query.Get(size_t{0});
+  identity.found = true;
+  identity.sfOrg = sfOrg.IsNull() ? 0 : sfOrg.AsInt();
+  query.Close();
+  identity.poslDjv = GetBusinessKinds(connection, user);
+  return identity;
+}
+
+LoginSettings TSESBODM::ReadLoginSettings() {
+  settings::TINISETBODM iniSet(DM());
+  return {iniSet.RCN4443(), iniSet.XetraT7_80(), iniSet.OSBDOKSTDNI()};
+}
+
+// The identity fields only when the user exists; the login-only fields always, so later calls
+// read them as the current settings and not as a former login left them.
+void TSESBODM::LoadIdentityAndSettings(const UserIdentity& identity, const LoginSettings& login) {
+  data::pool::TDM& dm = *DM();
+  if (identity.found) {
+    dm.SfOrg = identity.sfOrg;
+    dm.PoslDjv = identity.poslDjv;
   }
-  // Later calls read these as the current settings, not as a former login left them.
-  LoadLoginSettings();
+  dm.Rcn4443 = login.rcn4443;
+  dm.XetraT7_80 = login.xetraT7_80;
+  dm.OsbDokStDni = login.osbDokStDni;
 }
 
 void TSESBODM::LoadLoginSettings() {
-  data::pool::TDM& dm = *DM();
-  settings::TINISETBODM iniSet(&dm);
-  dm.Rcn4443 = iniSet.RCN4443();
-  dm.XetraT7_80 = iniSet.XetraT7_80();
-  dm.OsbDokStDni = iniSet.OSBDOKSTDNI();
+  const LoginSettings login = ReadLoginSettings();
+  StoreLoginSettings(DM()->dbKiv(), login);
+  LoadIdentityAndSettings({}, login);
 }
 
-std::string TSESBODM::Login(std::string_view userName, std::string_view password, std::string_view appCode) {
+std::string TSESBODM::Login(std::string_view userName, std::string_view password,
+                            std::string_view appCode) {
   data::pool::TDM& dm = *DM();
   TUSRBODM users(&dm);
   settings::TINISETBODM iniSet(&dm);
@@ -104,6 +137,7 @@ std::string TSESBODM::Login(std::string_view userName, std::string_view password
     dm.SfOrg = sfOrg.IsNull() ? 0 : sfOrg.AsInt();
     users.tUSR().Close();
     dm.PoslDjv = GetBusinessKinds(dm.dbKiv(), usr);
+    StoreUserIdentity(dm.dbKiv(), usr, {true, dm.SfOrg, dm.PoslDjv});
     dm.Rcn4443 = false;
     dm.XetraT7_80 = false;
     dm.OsbDokStDni = 0;
@@ -118,10 +152,12 @@ std::string TSESBODM::Login(std::string_view userName, std::string_view password
   }
 
   const std::string sid = NewSessionId();
-  if (!FindExpiredUserSession(usr)) tSES_.Append();
-  else tSES_.Edit();
+  if (!FindExpiredUserSession(usr))
+    tSES_.Append();
+  else
+    tSES_.Edit();
   tSES_.Set("USR", usr);
-  tSES_.Set("SID", sid);
+  tSES_.Set("SID", StoredSessionKey(sid));
   tSES_.Set("TID", Clock::Now());
   tSES_.Set("SFAPP", std::string(appCode));
   tSES_.Set("SFBTC", "");
@@ -137,8 +173,10 @@ std::string TSESBODM::Login(std::string_view userName, std::string_view password
 
 void TSESBODM::Logout(std::string_view sid) {
   if (sid.empty() || !FindSession(sid, true)) Refuse();
+  const std::string user = tSES_.Get("USR").IsNull() ? std::string() : tSES_.Get("USR").AsString();
   tSES_.Delete();
   tSES_.Close();
+  InvalidateUserIdentity(user);
   TACTBODM(DM()).LogEvent("RADOD", act::kLogout);
 }
 

@@ -7,6 +7,7 @@
 
 #include "data/bo/tbodm.h"
 #include "data/query/filter_table.h"
+#include "security/session/session_cache.h"
 
 namespace radod::security {
 
@@ -24,6 +25,8 @@ class TSESBODM : public data::bo::TBODM {
   bool FindExpiredUserSession(std::string_view user);
   // Validates and refreshes the session and loads the caller context; raises
   // ESessionSecurityException "Potrebna je ponovna prijava !" for an unknown or expired SID.
+  // One statement reads and refreshes the row; the user's identity and the login-only
+  // settings come from the per-process caches (session_cache.h).
   void CheckSession(std::string_view sid);
   // The second half of CheckSession: the context fields from the session row and USR.
   void LoadSessionContext(std::string_view sid);
@@ -34,13 +37,17 @@ class TSESBODM : public data::bo::TBODM {
   std::string Login(std::string_view userName, std::string_view password, std::string_view appCode);
   // Validates the SID like CheckSession, deletes the session row and writes the logout entry.
   void Logout(std::string_view sid);
-  // The login-only context fields from the current settings (RCN4443, XetraT7_80, OSBDOKSTDNI).
+  // The login-only context fields read from the current settings (RCN4443, XetraT7_80,
+  // OSBDOKSTDNI); the settings cache takes them too.
   void LoadLoginSettings();
 
   data::query::TFilter& tSES() { return tSES_; }
 
  private:
   bool IsValid(const data::Value& tid) const;
+  UserIdentity ReadUserIdentity(const std::string& user);
+  LoginSettings ReadLoginSettings();
+  void LoadIdentityAndSettings(const UserIdentity& identity, const LoginSettings& login);
   [[noreturn]] static void Refuse();
 
   data::query::TFilter tSES_;

@@ -11,6 +11,7 @@
 #include "security/password_hash.h"
 #include "security/password_policy.h"
 #include "security/rights/rgt_bodm.h"
+#include "security/session/session_cache.h"
 
 namespace radod::security {
 namespace {
@@ -87,6 +88,7 @@ void TUSRBODM::CountFailedAttempt() {
     tUSR_.Edit();
     tUSR_.Set("GSLNAP", IntOr0(tUSR_.Get("GSLNAP")) + 1);
     tUSR_.Post();
+    InvalidateUserIdentity(tUSR_.Get("USR").AsString());  // the count may lock the user
   } catch (const std::exception&) {
     tUSR_.Cancel();
   }
@@ -217,6 +219,7 @@ void TUSRBODM::ChangePassword(std::string_view newPassword, std::string_view con
   }
   if (transaction) transaction->Commit();
   tUSR_.Close();
+  InvalidateUserIdentity(storedUser);
   CheckPassword(storedUser, newPassword, storedUser);
 }
 
