@@ -129,6 +129,21 @@ void CheckPostgresFunctions(const Tokens& tokens) {
   }
 }
 
+// Session-level advisory locks outlive a rollback. The server takes none of its own, so
+// after a guarded run on PostgreSQL every one the query may have taken is let go, and the
+// pooled connection holds no lock into the next call.
+struct SessionLockRelease {
+  Connection& connection;
+  ~SessionLockRelease() {
+    if (connection.GetBackend() != Backend::PostgreSQL) return;
+    try {
+      connection.Execute("SELECT pg_advisory_unlock_all()");
+    } catch (...) {
+      // A connection that cannot run this is lost; the pool replaces it.
+    }
+  }
+};
+
 std::string Unquote(std::string_view quoted) {
   std::string out;
   for (size_t i = 1; i + 1 < quoted.size(); ++i) {
@@ -157,6 +172,7 @@ QueryRows RunGuardedQuery(Connection& connection, std::string_view sql) {
 
   QueryRows result;
   {
+    SessionLockRelease releaseLocks{connection};
     // Never committed: whatever the query did to the session's settings goes with the rollback.
     Transaction readOnly(connection, TransactionMode::ReadOnly);
     try {

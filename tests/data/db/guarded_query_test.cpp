@@ -109,6 +109,14 @@ TEST_P(GuardedQueryTest, TheDatabaseItselfKeepsSecretsFilesAndSettingsOutOfReach
         "pg_largeobject_metadata");
     EXPECT_EQ(Text(left, 0, 0), "0");
     EXPECT_NE(Text(left, 0, 1), "nowhere");
+    // A session lock left on the connection (as a query past the token checks could take one)
+    // does not stay with it after a guarded run.
+    Db().Execute("SELECT pg_advisory_lock(727099)");
+    data::db::RunGuardedQuery(Db(), "SELECT COUNT(*) AS N FROM USR");
+    const QueryRows locks = Driver(
+        "SELECT COUNT(*) AS N FROM pg_locks WHERE locktype = 'advisory' AND pid = "
+        "pg_backend_pid()");
+    EXPECT_EQ(Text(locks, 0, 0), "0");
   }
   Db().Execute("INSERT INTO ACT (IDACT, SFACT) VALUES (999, 'X')");  // the connection still writes
 
