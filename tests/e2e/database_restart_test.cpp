@@ -18,6 +18,7 @@ namespace {
 using data::db::Backend;
 
 TEST(DatabaseRestart, CallsAnswerAgainOnEveryPoolItem) {
+  if (!testing::PostgresProgramsInstalled()) GTEST_SKIP() << "no PostgreSQL server programs";
   testing::PrivatePostgres postgres;
   // The server runs as an ordinary role, as it should; the superuser only sets it up.
   postgres.Execute(
