@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts and stops a throw-away PostgreSQL server in a temporary folder on a free port.
-# Source it; private_postgres_start exports RADOD_TEST_PG (a libpq connection string).
+# Source it; private_postgres_start exports RADOD_TEST_PG (a libpq connection string of the
+# cluster's superuser "radod", which the tests use only to create their ordinary role).
 
 private_postgres_start() {
   local bindir

@@ -8,12 +8,16 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "common/day_log.h"
 #include "common/errors.h"
 #include "common/text.h"
 #include "data/ids/lcktrans_bodm.h"
 #include "data/pool/pool_manager.h"
 #include "data/schema/installer.h"
+#include "data/schema/query_role.h"
 #include "host/boot_settings.h"
 #include "host/executable.h"
 #include "host/instance_lock.h"
@@ -84,9 +88,12 @@ struct Pool {
   // Opens the first item; a new, empty database gets the schema and its bootstrap rows there,
   // then the process-wide settings and the user-lock registry are loaded through it.
   void Start() {
-    manager.Initialize([](data::pool::TDM& first) {
+    manager.Initialize([this](data::pool::TDM& first) {
       if (!data::schema::HasSchema(first.dbKiv()))
         data::schema::EnsureSchema(first.dbKiv(), InstallOptions());
+      data::schema::UpgradeSchema(first.dbKiv());
+      queryRole = data::schema::EnsureQueryRole(first.dbKiv());
+      superuser = data::schema::IsSuperuser(first.dbKiv());
       settings::LoadProcessSettings(first);
       data::ids::CreateLockTransBODM(first);
     });
@@ -106,7 +113,24 @@ struct Pool {
     return options;
   }
 
+  // Warnings about the database role: a superuser can reach files and programs of the
+  // database host; without the restricted role the query tool refuses to run.
+  void WarnAboutDatabaseRole(host::StartupLog& log) const {
+    std::vector<std::string> warnings;
+    if (superuser)
+      warnings.push_back(
+          "WARNING: the database user is a superuser; give the server an ordinary role (README)");
+    if (!queryRole.ready) warnings.push_back("WARNING: GetSQL is not available: " + queryRole.note);
+    for (const std::string& warning : warnings) {
+      log.Log(warning);
+      std::fprintf(stderr, "%s\n", warning.c_str());
+      DayLog::Named("radod_log_").Write(warning);
+    }
+  }
+
   data::pool::TPoolManager manager;
+  data::schema::QueryRoleSetup queryRole;
+  bool superuser = false;
 };
 
 // The server proper: the operation registrations, the web module with the monitoring pages
@@ -234,6 +258,7 @@ int main(int argc, char** argv) {
         Server server(port, pool.manager);
         log.Log("PoolManager");
         pool.Start();
+        pool.WarnAboutDatabaseRole(log);
         log.Log("WebBroker");
         server.Activate();
         log.Log("SvcMgr.Run");
@@ -244,6 +269,7 @@ int main(int argc, char** argv) {
       Pool pool;
       Server server(port, pool.manager);
       pool.Start();
+      pool.WarnAboutDatabaseRole(log);
       server.Activate();
       server.ServeUntilStopped(stopSignals, log);
     }

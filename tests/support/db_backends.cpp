@@ -41,6 +41,26 @@ namespace {
 
 std::atomic<int> g_counter{0};
 
+// The ordinary role the tests' databases and servers use; the superuser of RADOD_TEST_PG
+// only creates it. CREATEROLE lets it make the query tool's restricted role, as a server's
+// own role would be allowed to.
+constexpr const char* kAppRole = "radod_test_app";
+constexpr const char* kAppRoleSetup = R"sql(
+DO $$ BEGIN
+  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'radod_test_app') THEN
+    CREATE ROLE radod_test_app LOGIN CREATEROLE;
+  END IF;
+  IF NOT has_database_privilege('radod_test_app', current_database(), 'CREATE') THEN
+    EXECUTE format('GRANT CREATE ON DATABASE %I TO radod_test_app', current_database());
+  END IF;
+  -- The dialect schema of a database set up by an earlier version (or by the superuser).
+  IF EXISTS (SELECT 1 FROM pg_namespace WHERE nspname = 'radod_ora')
+     AND NOT has_schema_privilege('public', 'radod_ora', 'USAGE') THEN
+    GRANT USAGE ON SCHEMA radod_ora TO PUBLIC;
+    GRANT SELECT ON ALL TABLES IN SCHEMA radod_ora TO PUBLIC;
+  END IF;
+END $$)sql";
+
 void PgAdmin(const std::string& sql) {
   PGconn* conn = PQconnectdb(TestPgConnectionString().c_str());
   if (PQstatus(conn) != CONNECTION_OK) {
@@ -56,6 +76,23 @@ void PgAdmin(const std::string& sql) {
   PQclear(r);
   PQfinish(conn);
   if (!ok) throw std::runtime_error("test PostgreSQL: " + message);
+}
+
+// Creates the ordinary role once per process; concurrent test processes may race, so a
+// failed attempt is tried again.
+void EnsureAppRole() {
+  static const bool done = [] {
+    for (int attempt = 1;; ++attempt) {
+      try {
+        PgAdmin(kAppRoleSetup);
+        return true;
+      } catch (const std::exception&) {
+        if (attempt == 5) throw;
+        usleep(200000);
+      }
+    }
+  }();
+  (void)done;
 }
 
 }  // namespace
@@ -80,6 +117,11 @@ std::string TestPgConnectionString() {
 }
 
 std::string TestPgUser() {
+  EnsureAppRole();
+  return kAppRole;
+}
+
+std::string TestPgAdminUser() {
   std::string user;
   char* error = nullptr;
   PQconninfoOption* options = PQconninfoParse(TestPgConnectionString().c_str(), &error);
@@ -93,7 +135,7 @@ std::string TestPgUser() {
   return user;
 }
 
-FreshDatabase::FreshDatabase(data::db::Backend backend) {
+FreshDatabase::FreshDatabase(data::db::Backend backend, bool asSuperuser) {
   alias_.name = "KIV";
   alias_.backend = backend;
   if (backend == data::db::Backend::SQLite) {
@@ -104,9 +146,11 @@ FreshDatabase::FreshDatabase(data::db::Backend backend) {
   }
   alias_.driverName = std::string(data::db::kDriverPostgres);
   schema_ = "radod_t" + std::to_string(getpid()) + "_" + std::to_string(++g_counter);
-  PgAdmin("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE; CREATE SCHEMA " + schema_);
-  alias_.database = TestPgConnectionString() + " options='-c search_path=" + schema_ + "'";
-  user_ = TestPgUser();
+  user_ = asSuperuser ? TestPgAdminUser() : TestPgUser();
+  PgAdmin("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE; CREATE SCHEMA " + schema_ +
+          " AUTHORIZATION " + user_);
+  alias_.database =
+      TestPgConnectionString() + " user=" + user_ + " options='-c search_path=" + schema_ + "'";
 }
 
 FreshDatabase::~FreshDatabase() {

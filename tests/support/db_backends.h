@@ -30,16 +30,22 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-// The PostgreSQL connection string for tests, or empty when RADOD_TEST_PG is unset.
+// The PostgreSQL connection string for tests, or empty when RADOD_TEST_PG is unset. Its user
+// is a superuser that only sets up the tests' ordinary role and schemas.
 std::string TestPgConnectionString();
-// The user name of that connection string (KIV.INI tests scramble it).
+// The ordinary role (no superuser) that the tests' databases and servers use, created on
+// first use (KIV.INI tests scramble it).
 std::string TestPgUser();
+// The user name of the connection string itself (the superuser).
+std::string TestPgAdminUser();
 
 // A fresh empty database: a SQLite file in a temporary folder, or a schema of its own on the
 // test PostgreSQL server (dropped at the end).
 class FreshDatabase {
  public:
-  explicit FreshDatabase(data::db::Backend backend);
+  // asSuperuser: PostgreSQL only, the database is used with the superuser of RADOD_TEST_PG
+  // instead of the ordinary test role (for tests of what a superuser server must not allow).
+  explicit FreshDatabase(data::db::Backend backend, bool asSuperuser = false);
   ~FreshDatabase();
   FreshDatabase(const FreshDatabase&) = delete;
   FreshDatabase& operator=(const FreshDatabase&) = delete;

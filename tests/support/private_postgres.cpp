@@ -49,6 +49,15 @@ void Run(const std::string& command) {
 
 }  // namespace
 
+bool PostgresProgramsInstalled() {
+  try {
+    NewestBinDir();
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 PrivatePostgres::PrivatePostgres() : binDir_(NewestBinDir()) {
   char pattern[] = "/tmp/radod-pg-test.XXXXXX";
   if (!::mkdtemp(pattern)) throw std::runtime_error("cannot create a folder for PostgreSQL");

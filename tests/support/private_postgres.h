@@ -6,6 +6,9 @@
 
 namespace radod::testing {
 
+// Whether the PostgreSQL server programs are installed (tests skip without them).
+bool PostgresProgramsInstalled();
+
 class PrivatePostgres {
  public:
   // Creates the cluster (superuser "radod", trust on loopback) and starts it; raises when the

@@ -52,6 +52,12 @@ class StatementImpl {
 
 using ParamList = std::initializer_list<std::pair<std::string_view, Value>>;
 
+// The columns and rows of a query, read whole.
+struct QueryRows {
+  std::vector<ColumnInfo> columns;
+  std::vector<std::vector<Value>> rows;
+};
+
 class Connection {
  public:
   // Opens a connection of the alias's backend. user and password go to the server
@@ -89,6 +95,11 @@ class Connection {
   // cut). Reads what the server sent meanwhile, without a round trip, so a connection closed
   // while it was idle shows here before the next statement meets it.
   virtual bool IsAlive() { return true; }
+
+  // Runs one query text (already in this backend's dialect) that came from outside the
+  // server, inside the read-only transaction that RunGuardedQuery (guarded_query.h) opened,
+  // under the database's own access control. Only RunGuardedQuery calls it.
+  virtual QueryRows RunGuarded(const std::string& sql) = 0;
 
  protected:
   explicit Connection(AliasConfig alias) : alias_(std::move(alias)) {}

@@ -20,6 +20,7 @@ class PgConnection : public Connection {
   // when the server has closed the connection.
   [[noreturn]] void Fail(const PGresult* result = nullptr) const;
   bool IsAlive() override;
+  QueryRows RunGuarded(const std::string& sql) override;
   // A new, connection-wide unique name for a server-side prepared statement.
   std::string NextStatementName() { return "radod_" + std::to_string(++statementCounter_); }
 

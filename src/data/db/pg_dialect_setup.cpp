@@ -37,6 +37,9 @@ CREATE OR REPLACE FUNCTION radod_ora.to_char(double precision) RETURNS text
 CREATE OR REPLACE FUNCTION radod_ora.to_char(timestamp) RETURNS text
   LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT to_char($1, 'DD.MM.YYYY') $$;
 CREATE OR REPLACE VIEW radod_ora.dual AS SELECT 'X'::varchar(1) AS dummy;
+-- Every role of the database may use the dialect (the query tool's restricted role too).
+GRANT USAGE ON SCHEMA radod_ora TO PUBLIC;
+GRANT SELECT ON radod_ora.dual TO PUBLIC;
 )sql";
 
 int InstalledVersion(PgConnection& connection) {

@@ -5,6 +5,8 @@
 #include <charconv>
 
 #include "common/errors.h"
+#include "data/db/guarded_query.h"
+#include "data/db/sqlite_authorizer.h"
 #include "data/db/sqlite_functions.h"
 #include "data/db/stored_date.h"
 
@@ -12,6 +14,8 @@ namespace radod::data::db {
 namespace {
 
 constexpr int kBusyTimeoutMs = 10000;
+// Longest run of a guarded query.
+constexpr std::chrono::seconds kGuardedTimeLimit{30};
 
 bool IsIntegerType(FieldType t) {
   return t == FieldType::Int16 || t == FieldType::Int32 || t == FieldType::Int64 ||
@@ -248,6 +252,40 @@ std::unique_ptr<StatementImpl> SqliteConnection::PrepareNative(const std::string
     }
   }
   return std::make_unique<SqliteStatement>(*this, stmt);
+}
+
+QueryRows SqliteConnection::RunGuarded(const std::string& sql) {
+  // Prepared here, never taken from or put into the statement cache: the authorizer decides
+  // at preparation, and it must have seen this very statement.
+  SqliteGuardScope guard(db_, kGuardedTimeLimit);
+  sqlite3_stmt* stmt = nullptr;
+  const char* tail = nullptr;
+  if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), 0, &stmt, &tail) !=
+      SQLITE_OK) {
+    if (!guard.Refused().empty()) throw EGuardedQuery(ec::SqlNotAllowed, guard.Refused());
+    throw EGuardedQuery(ec::SqlFailed, sqlite3_errmsg(db_));
+  }
+  if (!stmt) throw EGuardedQuery(ec::SqlNotAllowed, "empty statement");
+  SqliteStatement statement(*this, stmt);
+  for (; tail && *tail; ++tail)
+    if (*tail != ' ' && *tail != '\t' && *tail != '\r' && *tail != '\n' && *tail != ';')
+      throw EGuardedQuery(ec::SqlNotAllowed, "more than one statement");
+  if (!sqlite3_stmt_readonly(stmt) || sqlite3_column_count(stmt) == 0)
+    throw EGuardedQuery(ec::SqlNotAllowed, "not a query");
+  QueryRows result;
+  try {
+    statement.Run({});
+    result.columns = statement.Columns();
+    while (statement.Next()) {
+      std::vector<Value> row(result.columns.size());
+      for (size_t c = 0; c < row.size(); ++c) row[c] = statement.Get(c);
+      result.rows.push_back(std::move(row));
+    }
+  } catch (const RadodError& e) {
+    if (guard.TimedOut()) throw EGuardedQuery(ec::SqlFailed, "time limit reached");
+    throw EGuardedQuery(ec::SqlFailed, e.what());
+  }
+  return result;
 }
 
 void SqliteConnection::BeginNative(TransactionMode mode) {

@@ -16,6 +16,7 @@ class SqliteConnection : public Connection {
   sqlite3* Handle() const { return db_; }
   // Raises the handle's last error as ecDbError.
   [[noreturn]] void Fail() const;
+  QueryRows RunGuarded(const std::string& sql) override;
 
  protected:
   ParamStyle Style() const override { return ParamStyle::QuestionNumber; }

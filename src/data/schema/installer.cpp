@@ -2,13 +2,13 @@
 // bootstrap and demo scripts.
 #include "data/schema/installer.h"
 
-
 #include <map>
 
 #include "common/clock.h"
 #include "common/errors.h"
 #include "common/text.h"
 #include "data/db/sql_lexer.h"
+#include "data/schema/query_role.h"
 #include "data/schema/schema_text.h"
 
 namespace radod::data::schema {
@@ -124,6 +124,7 @@ InstallResult EnsureSchema(Connection& connection, const InstallOptions& options
     }
     Install(connection, options, hash);
     transaction.Commit();
+    EnsureQueryRole(connection);  // the query tool refuses to run where this is not possible
   } catch (const std::exception&) {
     // Another server may have installed the same database at the same moment; its schema
     // then stands and this attempt's changes are rolled back.
@@ -132,6 +133,17 @@ InstallResult EnsureSchema(Connection& connection, const InstallOptions& options
     throw;
   }
   return InstallResult::Installed;
+}
+
+void UpgradeSchema(Connection& connection) {
+  if (connection.GetBackend() != Backend::PostgreSQL) return;  // SQLite keeps any length
+  const int64_t sidWidth =
+      CountOf(connection,
+              "SELECT character_maximum_length FROM information_schema.columns "
+              "WHERE table_schema = current_schema() AND table_name = 'ses' "
+              "AND column_name = 'sid'");
+  if (sidWidth > 0 && sidWidth < 64)
+    connection.Execute("ALTER TABLE SES ALTER COLUMN SID TYPE VARCHAR(64)");
 }
 
 bool LoadDemoData(Connection& connection) {

@@ -34,8 +34,13 @@ bool HasSchema(db::Connection& connection);
 
 // At the first open of a database: installs everything in one transaction when the database
 // is empty, and leaves any other database as it is. The connection must not be inside a
-// transaction. Concurrent first opens of one database install it once.
+// transaction. Concurrent first opens of one database install it once. On PostgreSQL the
+// query tool's restricted role is set up with the schema when the server's user may.
 InstallResult EnsureSchema(db::Connection& connection, const InstallOptions& options);
+
+// Brings a database installed by an earlier version up to this one: the session key column
+// holds a 64-character hash.
+void UpgradeSchema(db::Connection& connection);
 
 // Loads the demo data set into an installed database once; answers false when it was already
 // loaded. Fails with ecSchemaNotInstalled on a database without the schema.

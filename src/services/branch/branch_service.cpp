@@ -65,9 +65,12 @@ void RegisterBranchService(soap::ServiceRegistry& registry) {
     call.SetResult(GetObvestilo(frame.DM(), call.String("ASif")));
   });
 
-  RegisterDesktopOperation(registry, kBranch, "GetSQL", true, [](DesktopCall& frame, soap::SoapCall& call) {
-    call.SetOut("AXMLMPDPRESPONSE", GetSQL(frame.DM(), call.String("AXMLDPREQUEST")));
-  });
+  RegisterDesktopOperation(
+      registry, kBranch, "GetSQL", true, [](DesktopCall& frame, soap::SoapCall& call) {
+        call.SetOut("AXMLMPDPRESPONSE",
+                    GetSQL(frame.DM(), call.String("AXMLDPREQUEST"),
+                           [&frame](std::string_view line) { frame.Log(line); }));
+      });
 
   // Its log lines carry the security id, and the END line the result (normal exit only).
   registry.Register("IKIVPoslovalnica", "GetFundType", [](soap::SoapCall& call) {

@@ -1,8 +1,11 @@
 // Notices, fund checks and the read-only query tool of the branch-office service.
 #include "services/branch/small_operations.h"
 
+#include <functional>
+
 #include "common/errors.h"
 #include "common/text.h"
+#include "data/db/guarded_query.h"
 #include "data/query/uni_query.h"
 #include "datapacket/packet_builder.h"
 #include "datapacket/packet_reader.h"
@@ -49,19 +52,37 @@ std::string GetFundType(data::pool::TDM& dm, int sfVp) {
   return packet.empty() ? std::string() : datapacket::WrapPacket("VRSSKL", packet);
 }
 
-std::string GetSQL(data::pool::TDM& dm, const std::string& requestPacket) {
+std::string GetSQL(data::pool::TDM& dm, const std::string& requestPacket,
+                   const std::function<void(std::string_view)>& log) {
   data::DataSet request;
   if (!datapacket::LoadPacket(requestPacket, request)) throw RadodError(ec::InternalError);
   const std::string sql = datapacket::GetPacketValue(request, "SQL", "");
   const std::string upper = ToUpperAscii(sql);
   std::string packet;
+  // The desktop tool's own rule: a text naming INSERT or UPDATE anywhere gives an empty
+  // result. What keeps the tool to reading is the guarded run below, not this.
   if (upper.find("INSERT") == std::string::npos && upper.find("UPDATE") == std::string::npos) {
-    // Whatever the text says, it runs where nothing can be changed.
-    data::db::Connection& connection = dm.dbKiv();
-    data::db::Transaction readOnly(connection, data::db::TransactionMode::ReadOnly);
-    data::query::TDMQuery query(&connection, "qSQL");
-    query.SetSQL(sql);
-    packet = PacketOfRows(query);
+    data::db::QueryRows rows;
+    try {
+      rows = data::db::RunGuardedQuery(dm.dbKiv(), sql);
+    } catch (const data::db::EGuardedQuery& e) {
+      // The database's words may quote data; they go to the day log, never to the caller.
+      if (log) log(e.Name() + ": " + e.Detail());
+      throw;
+    }
+    if (!rows.rows.empty()) {
+      data::DataSet result;
+      std::vector<data::FieldDef> fields;
+      for (const data::db::ColumnInfo& c : rows.columns) {
+        data::FieldDef def;
+        def.name = c.name, def.type = c.type, def.size = c.size, def.scale = c.scale;
+        fields.push_back(std::move(def));
+      }
+      result.SetFields(std::move(fields));
+      result.Open();
+      for (auto& row : rows.rows) result.LoadRow(std::move(row));
+      packet = datapacket::WritePacket(result);
+    }
   }
   return datapacket::WrapPacket("SQLRESULT", packet);
 }

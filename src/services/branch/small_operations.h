@@ -2,7 +2,9 @@
 // questionnaire warning, the new-forms switch, the fund checks and the read-only query tool.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "data/pool/tdm.h"
 
@@ -14,8 +16,11 @@ std::string GetObvestilo(data::pool::TDM& dm, const std::string& sif);
 bool GetAmundi(data::pool::TDM& dm, int sfVp);
 // The fund kind of the security as the section "VRSSKL", or empty.
 std::string GetFundType(data::pool::TDM& dm, int sfVp);
-// The result of one read-only statement of the request packet's field SQL as the section
-// "SQLRESULT"; statements containing INSERT or UPDATE are not run.
-std::string GetSQL(data::pool::TDM& dm, const std::string& requestPacket);
+// The result of the one query of the request packet's field SQL as the section "SQLRESULT";
+// statements containing INSERT or UPDATE are not run. The query runs guarded (see
+// data/db/guarded_query.h); a refusal or failure answers a fixed message and hands the
+// database's own text to log.
+std::string GetSQL(data::pool::TDM& dm, const std::string& requestPacket,
+                   const std::function<void(std::string_view)>& log = {});
 
 }  // namespace radod::services::branch

@@ -44,6 +44,7 @@ std::string ErrorNameOf(const std::function<void()>& action) {
 }
 
 TEST(PoolLostConnections, EveryItemAnswersAgainAfterKillsRestartsAndAnOutage) {
+  if (!testing::PostgresProgramsInstalled()) GTEST_SKIP() << "no PostgreSQL server programs";
   testing::PrivatePostgres server;
   const db::AliasConfig alias{"KIV", db::Backend::PostgreSQL, server.ConnectionString(),
                               "POSTGRESQL"};
