@@ -1,0 +1,29 @@
+// Request field readers of the order modules.
+#include "domain/orders/row_values.h"
+
+#include <cstdlib>
+
+#include "common/text.h"
+
+namespace radod::domain::orders {
+
+std::string RequestText(const data::DataSet& request, std::string_view name) {
+  const int index = request.FindField(name);
+  if (index < 0 || !request.Active() || request.IsEmpty()) return {};
+  const data::Value& v = request.Get(index);
+  return v.IsNull() ? std::string() : data::FieldText(request.Fields()[index], v);
+}
+
+std::optional<int64_t> RequestInt(const data::DataSet& request, std::string_view name) {
+  const std::string text(Trim(RequestText(request, name)));
+  if (text.empty()) return std::nullopt;
+  if (auto v = TryParseInt(text)) return v;
+  // Integer columns may arrive as numbers with a zero fraction ("12.0").
+  char* end = nullptr;
+  const double d = std::strtod(text.c_str(), &end);
+  if (end && *end == '\0' && d == static_cast<double>(static_cast<int64_t>(d)))
+    return static_cast<int64_t>(d);
+  return std::nullopt;
+}
+
+}  // namespace radod::domain::orders
