@@ -27,3 +27,37 @@ std::optional<int64_t> RequestInt(const data::DataSet& request, std::string_view
 }
 
 }  // namespace radod::domain::orders
+
+namespace radod::domain::orders {
+
+data::DataSet RequestOf(const std::vector<std::pair<std::string, data::Value>>& values) {
+  std::vector<data::FieldDef> fields;
+  for (const auto& [name, value] : values) {
+    data::FieldDef def;
+    def.name = name;
+    def.type = data::FieldType::String;
+    def.size = 255;
+    fields.push_back(def);
+  }
+  data::DataSet request(std::move(fields));
+  request.Open();
+  std::vector<data::Value> row;
+  for (const auto& [name, value] : values)
+    row.push_back(value.IsNull() ? data::Value() : data::Value(value.AsString()));
+  request.LoadRow(std::move(row));
+  request.First();
+  return request;
+}
+
+std::string CutToWidth(const std::string& text, size_t characters) {
+  size_t count = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+      if (count == characters) return text.substr(0, i);
+      ++count;
+    }
+  }
+  return text;
+}
+
+}  // namespace radod::domain::orders

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "data/dataset/data_set.h"
 
@@ -25,5 +27,15 @@ inline bool HasField(const data::DataSet& request, std::string_view name) {
 std::string RequestText(const data::DataSet& request, std::string_view name);
 // The request's value as an integer; nothing when missing, empty or not an integer.
 std::optional<int64_t> RequestInt(const data::DataSet& request, std::string_view name);
+
+}  // namespace radod::domain::orders
+
+namespace radod::domain::orders {
+
+// A one-row request packet of text fields, as the modules pass one another their saves.
+data::DataSet RequestOf(const std::vector<std::pair<std::string, data::Value>>& values);
+
+// The text cut to at most the number of characters (UTF-8 aware), as a column holds it.
+std::string CutToWidth(const std::string& text, size_t characters);
 
 }  // namespace radod::domain::orders
