@@ -8,6 +8,7 @@
 #include "common/clock.h"
 #include "common/errors.h"
 #include "common/text.h"
+#include "data/db/transaction_scope.h"
 #include "data/ids/genid_bodm.h"
 #include "data/numeric/decimal.h"
 #include "data/numeric/number_words.h"
@@ -194,6 +195,7 @@ int64_t TNETNRCBODM::CountPackageOrders(int64_t idNetPaket) {
 int64_t TNETNRCBODM::NewOrder(int64_t idNetPaket, const std::string& transakcija) {
   OpenTable();
   const DatabaseTime now = DatabaseTimeWithMillis(DM()->dbKiv());
+  data::db::TransactionScope transaction(DM()->dbKiv());
   tNETNRC_.Append();
   try {
     tNETNRC_.Set("IDNETPAKET", idNetPaket);
@@ -203,6 +205,7 @@ int64_t TNETNRCBODM::NewOrder(int64_t idNetPaket, const std::string& transakcija
     tNETNRC_.Set("VNESENO", now.seconds);
     tNETNRC_.Set("VNESENOMILLS", now.millis);
     tNETNRC_.Post();
+    transaction.Commit();
   } catch (...) {
     tNETNRC_.Cancel();
     throw;
@@ -213,7 +216,10 @@ int64_t TNETNRCBODM::NewOrder(int64_t idNetPaket, const std::string& transakcija
 }
 
 void TNETNRCBODM::DeleteOrderRow(int64_t idNetNrc) {
-  if (LocateOrder(idNetNrc)) tNETNRC_.Delete();
+  if (!LocateOrder(idNetNrc)) return;
+  data::db::TransactionScope transaction(DM()->dbKiv());
+  tNETNRC_.Delete();
+  transaction.Commit();
 }
 
 std::string TNETNRCBODM::BranchCode() {
@@ -504,6 +510,8 @@ std::optional<int64_t> TNETNRCBODM::SaveOrder(const data::DataSet& request) {
   // 3
   const bool hadVneseno = !tNETNRC_.Get("VNESENO").IsNull();
   const Value oldVneseno = tNETNRC_.Get("VNESENO"), oldMillis = tNETNRC_.Get("VNESENOMILLS");
+  // The row and its audit entry are written together.
+  data::db::TransactionScope transaction(db);
   tNETNRC_.Edit();
   try {
     auto copy = [&](const Names& names) { datapacket::CopyPacketFields(tNETNRC_, request, names); };
@@ -612,6 +620,7 @@ std::optional<int64_t> TNETNRCBODM::SaveOrder(const data::DataSet& request) {
     }
     // 32
     tNETNRC_.Post();
+    transaction.Commit();
   } catch (...) {
     tNETNRC_.Cancel();
     throw;

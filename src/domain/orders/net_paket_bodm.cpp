@@ -107,6 +107,7 @@ int64_t TNETPaketBODM::NewPaket() {
   OpenTable();
   data::pool::TDM& dm = *DM();
   const DatabaseTime now = DatabaseTimeWithMillis(dm.dbKiv());
+  data::db::TransactionScope transaction(dm.dbKiv());
   tNETPAKET_.Append();
   try {
     tNETPAKET_.Set("VNESENO", now.seconds);
@@ -119,6 +120,7 @@ int64_t TNETPaketBODM::NewPaket() {
       tNETPAKET_.Set("SPRMILLS", now.millis);
     }
     tNETPAKET_.Post();
+    transaction.Commit();
   } catch (...) {
     tNETPAKET_.Cancel();
     throw;
@@ -491,7 +493,10 @@ PaketPage TNETPaketBODM::GetPakets(const std::string& statusList, const std::str
 }
 
 void TNETPaketBODM::DeletePaket(int64_t idNetPaket) {
-  if (LocatePaket(idNetPaket)) tNETPAKET_.Delete();
+  if (!LocatePaket(idNetPaket)) return;
+  data::db::TransactionScope transaction(DM()->dbKiv());
+  tNETPAKET_.Delete();
+  transaction.Commit();
 }
 
 void TNETPaketBODM::RefreshSummary(int64_t idNetPaket, bool withThirdRights) {
@@ -521,12 +526,14 @@ void TNETPaketBODM::RefreshSummary(int64_t idNetPaket, bool withThirdRights) {
     count += rights.count;
     refused += rights.refused;
   }
+  data::db::TransactionScope transaction(DM()->dbKiv());
   tNETPAKET_.Edit();
   try {
     tNETPAKET_.Set("OPIS", opis.empty() ? Value() : Value(CutToWidth(opis, 250)));
     tNETPAKET_.Set("SUMNRC", count);
     tNETPAKET_.Set("SUMREFNRC", refused);
     tNETPAKET_.Post();
+    transaction.Commit();
   } catch (...) {
     tNETPAKET_.Cancel();
     throw;
@@ -567,6 +574,7 @@ int64_t TNETPaketBODM::CopyPaket(int64_t idNetPaket) {
   data::pool::TDM& dm = *DM();
   OpenTable();
   const DatabaseTime now = DatabaseTimeWithMillis(dm.dbKiv());
+  data::db::TransactionScope transaction(dm.dbKiv());
   tNETPAKET_.Append();
   try {
     tNETPAKET_.Set("VNESENO", now.seconds);
@@ -586,6 +594,7 @@ int64_t TNETPaketBODM::CopyPaket(int64_t idNetPaket) {
     tNETPAKET_.Set("IDNETPAKETGEN", idNetPaket);
     AssignContractNumber();
     tNETPAKET_.Post();
+    transaction.Commit();
   } catch (...) {
     tNETPAKET_.Cancel();
     throw;
