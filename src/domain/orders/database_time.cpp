@@ -14,7 +14,7 @@ DatabaseTime DatabaseTimeWithMillis(data::db::Connection& connection) {
   if (!now) throw RadodError(ec::InternalError);
   const int64_t ms = now->Milliseconds();
   const int millis = static_cast<int>(((ms % 1000) + 1000) % 1000);
-  return {now->AddMilliseconds(-millis), millis};
+  return {*now, now->AddMilliseconds(-millis), millis};
 }
 
 }  // namespace radod::domain::orders

@@ -8,6 +8,7 @@
 namespace radod::domain::orders {
 
 struct DatabaseTime {
+  DateTime full;     // with milliseconds
   DateTime seconds;  // truncated to whole seconds
   int millis = 0;    // 0..999
 };

@@ -202,7 +202,7 @@ int64_t TNETNRCBODM::NewOrder(int64_t idNetPaket, const std::string& transakcija
     tNETNRC_.Set("TRANSAKCIJA", transakcija);
     tNETNRC_.Set("STATUS", "0");
     tNETNRC_.Set("SFSNR", "O");
-    tNETNRC_.Set("VNESENO", now.seconds);
+    tNETNRC_.Set("VNESENO", now.full);
     tNETNRC_.Set("VNESENOMILLS", now.millis);
     tNETNRC_.Post();
     transaction.Commit();
@@ -550,7 +550,7 @@ std::optional<int64_t> TNETNRCBODM::SaveOrder(const data::DataSet& request) {
     // 8
     if (dm.SfApp == "P") {
       const DatabaseTime now = DatabaseTimeWithMillis(db);
-      tNETNRC_.Set("VNESENO", now.seconds);
+      tNETNRC_.Set("VNESENO", now.full);
       tNETNRC_.Set("VNESENOMILLS", now.millis);
     } else if (dm.SfApp == "X") {
       tNETNRC_.Set("DAN", Clock::Today());

@@ -110,13 +110,13 @@ int64_t TNETPaketBODM::NewPaket() {
   data::db::TransactionScope transaction(dm.dbKiv());
   tNETPAKET_.Append();
   try {
-    tNETPAKET_.Set("VNESENO", now.seconds);
+    tNETPAKET_.Set("VNESENO", now.full);
     tNETPAKET_.Set("VNESENOMILLS", now.millis);
     tNETPAKET_.Set("USR", dm.Usr);
     tNETPAKET_.Set("SFORG", dm.SfOrg);
     tNETPAKET_.Set("STATUS", "0");
     if (dm.Usr == kPortalUser) {
-      tNETPAKET_.Set("SPR", now.seconds);
+      tNETPAKET_.Set("SPR", now.full);
       tNETPAKET_.Set("SPRMILLS", now.millis);
     }
     tNETPAKET_.Post();
@@ -506,7 +506,7 @@ void TNETPaketBODM::RefreshSummary(int64_t idNetPaket, bool withThirdRights) {
       std::string(
           "SELECT Transakcija, Status, SfSnr FROM NETNRC WHERE IdNetPaket = :IDNETPAKET AND "
           "Status IN (") +
-          kListedOrderStatuses + ") ORDER BY IdNetPaket, Vneseno");
+          kListedOrderStatuses + ") ORDER BY IdNetPaket, Vneseno, IdNetNrc");
   q.Set("IDNETPAKET", idNetPaket).Open();
   int64_t count = 0, refused = 0;
   std::string opis;
@@ -577,12 +577,12 @@ int64_t TNETPaketBODM::CopyPaket(int64_t idNetPaket) {
   data::db::TransactionScope transaction(dm.dbKiv());
   tNETPAKET_.Append();
   try {
-    tNETPAKET_.Set("VNESENO", now.seconds);
+    tNETPAKET_.Set("VNESENO", now.full);
     tNETPAKET_.Set("VNESENOMILLS", now.millis);
     tNETPAKET_.Set("USR", dm.Usr);
     tNETPAKET_.Set("SFORG", dm.SfOrg);
     if (dm.Usr == kPortalUser) {
-      tNETPAKET_.Set("SPR", now.seconds);
+      tNETPAKET_.Set("SPR", now.full);
       tNETPAKET_.Set("SPRMILLS", now.millis);
     }
     for (const data::FieldDef& def : source.Fields()) {
