@@ -11,6 +11,7 @@
 #include "data/db/transaction_scope.h"
 #include "data/ids/genid_bodm.h"
 #include "data/numeric/decimal.h"
+#include "data/numeric/number_format.h"
 #include "data/numeric/number_words.h"
 #include "data/numeric/rounding.h"
 #include "data/query/uni_query.h"
@@ -62,7 +63,13 @@ int DecimalPlaces(double value) {
   return d.digits.empty() || d.exponent >= 0 ? 0 : -d.exponent;
 }
 
-std::string NumberText(double value) { return numeric::ToPlainText(numeric::ToDecimal(value)); }
+// A number as messages show it: shortest form with the server's decimal separator.
+std::string NumberText(double value) {
+  std::string text = numeric::ToPlainText(numeric::ToDecimal(value));
+  for (char& c : text)
+    if (c == '.') c = numeric::kDecimalSeparator;
+  return text;
+}
 
 }  // namespace
 
