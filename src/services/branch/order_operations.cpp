@@ -31,6 +31,9 @@ using domain::orders::TextOf;
 using domain::orders::TNETNRCBODM;
 using domain::orders::TNETPaketBODM;
 
+// A contract is active until its termination day.
+constexpr const char* kActive = "(DANPRP IS NULL OR DANPRP >= :DAN)";
+
 data::DataSet LoadRequest(const std::string& text) {
   data::DataSet request;
   if (!datapacket::LoadPacket(text, request)) throw RadodError(ec::InternalError);
@@ -106,7 +109,7 @@ std::string QueryPacket(data::pool::TDM& dm, const std::string& sql,
 
 void GetOrders(DesktopCall& frame, soap::SoapCall& call) {
   data::pool::TDM& dm = frame.DM();
-  call.SetResult("");
+  call.SetResult(std::string());
   call.SetOut("AXMLMPDPResponse", "");
   const data::DataSet request = LoadRequest(call.String("AXMLDPRequest"));
   const DateTime today = Clock::Today();
@@ -226,9 +229,9 @@ void GetOrderAccount(DesktopCall& frame, soap::SoapCall& call) {
     // Contract choice when none is given: none active gives a new contract, one is taken.
     std::vector<int64_t> active;
     {
-      data::db::Query q(
-          dm.dbKiv(), "SELECT IDPOG FROM POG WHERE SFOSB = :SFOSB AND (AKT = 'D' OR AKT IS NULL)");
-      q.Set("SFOSB", *client).Open();
+      data::db::Query q(dm.dbKiv(),
+                        std::string("SELECT IDPOG FROM POG WHERE SFOSB = :SFOSB AND ") + kActive);
+      q.Set("SFOSB", *client).Set("DAN", Clock::Today()).Open();
       while (q.Next()) active.push_back(IntOf(q.Get(size_t{0})));
     }
     if (idPog.empty()) {
@@ -260,8 +263,8 @@ void GetOrderAccount(DesktopCall& frame, soap::SoapCall& call) {
     if (mode == "INSERT" || mode == "EDIT")
       response.Add(
           "POG2",
-          QueryPacket(dm, "SELECT * FROM POG WHERE SFOSB = :SFOSB AND (AKT = 'D' OR AKT IS NULL)",
-                      {{"SFOSB", *client}}));
+          QueryPacket(dm, std::string("SELECT * FROM POG WHERE SFOSB = :SFOSB AND ") + kActive,
+                      {{"SFOSB", *client}, {"DAN", Clock::Today()}}));
   } else {
     response.Add("DAVCNAIZJAVA", davcna);
   }
@@ -329,7 +332,8 @@ void GetOrderAccount(DesktopCall& frame, soap::SoapCall& call) {
            {"Racuni_36573", iniSet.Racuni_36573() ? "D" : "N"},
            {"VprasalnikOpozorilo_36841", iniSet.VprasalnikOpozorilo_36841() ? "D" : "N"}})
     log.AddReadValue(name, value);
-  log.LogRead("NETPAKET", "ORDACC");
+  log.AddReadValue("Id", "ORDACC");  // the entry's key
+  log.LogRead("NETPAKET", "Id");
   call.SetOut("AXMLMPDPRESPONSE", response.Text());
   call.SetResult(mode);
 }
@@ -432,7 +436,7 @@ void GetRevision(DesktopCall& frame, soap::SoapCall& call) {
 
 void SaveTransaction(DesktopCall& frame, soap::SoapCall& call) {
   data::pool::TDM& dm = frame.DM();
-  call.SetResult("OK");
+  call.SetResult(std::string("OK"));
   data::DataSet request = LoadRequest(call.String("AXMLDPREQUEST"));
   const int64_t idNetNrc = RequestInt(request, "IdNetNrc").value_or(0);
   if (idNetNrc <= 0) return;
