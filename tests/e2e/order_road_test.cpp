@@ -216,6 +216,74 @@ TEST_P(OrderRoadE2E, OneOrderFromANewPackageIntoTheOrderBook) {
       Value(0));
 }
 
+TEST_P(OrderRoadE2E, PlainSavesDeletionsAndWhatIsNotBuiltYet) {
+  Login();
+  const std::string id = FieldOf(
+      Part(OrderAccount({{"SfOsb", "10"}, {"IdPog", "20"}}).Value("AXMLMPDPRESPONSE"), "RESPONSE"),
+      "IdNetPaket");
+  const int64_t package = std::stoll(id);
+  data::pool::TDM dm(data::db::Connection::Open(alias_, "radod", "radod"));
+  dm.Usr = "ANA";
+  dm.SfOrg = 2;
+  dm.SfApp = "P";
+  domain::orders::TNETNRCBODM orders(&dm);
+  const int64_t draft = orders.NewOrder(package, "N");
+  const int64_t confirmed = orders.NewOrder(package, "N");
+  const int64_t changed = orders.NewOrder(package, "N");
+  Exec("UPDATE NETNRC SET STATUS = 'P', LOT = 5 WHERE IDNETNRC = :I", {{"I", confirmed}});
+  Exec("UPDATE NETNRC SET STATUS = 'C' WHERE IDNETNRC = :I", {{"I", changed}});
+
+  // A plain save of an order beyond entry answers "OK" and changes nothing.
+  const SoapReply skipped =
+      Branch("SaveTransaction",
+             {{"AXMLDPREQUEST",
+               Packet({{"IdNetNrc", std::to_string(confirmed)}, {"SF", "SAVE"}, {"Lot", "9"}})}});
+  EXPECT_EQ(skipped.Value("return"), "OK") << skipped.FaultString();
+  EXPECT_EQ(Scalar("SELECT LOT FROM NETNRC WHERE IDNETNRC = :I", {{"I", confirmed}}).AsFloat(),
+            5.0);
+
+  // A bank customer number that no client carries cannot be taken over yet.
+  const SoapReply unknown = OrderAccount({{"KrtBnk", "K99"}});
+  EXPECT_EQ(unknown.FaultString(), "INTERNAL ERROR !");
+  const std::string day = FormatDateTime("yyyymmdd", Clock::Today());
+  EXPECT_NE(server_.ReadFile("radod_log_" + day + ".log")
+                .find("Prevzem komitenta K99 iz registra banke še ni na voljo."),
+            std::string::npos);
+
+  // Deleting the package takes its drafts along and leaves the changed order behind.
+  ASSERT_EQ(Branch("DeleteOrder", {{"AIdNetPaket", id}}).status, 200);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM NETNRC WHERE IDNETNRC IN (:A, :B)",
+                   {{"A", draft}, {"B", confirmed}}),
+            Value(0));
+  EXPECT_EQ(Scalar("SELECT STATUS FROM NETNRC WHERE IDNETNRC = :I", {{"I", changed}}), Value("C"));
+
+  // With the cost disclosure switched on, a save fails clearly and writes nothing.
+  Exec("UPDATE INISET SET VREDNOST = 'D' WHERE KLJUC = 'ExAnte_40297'");
+  server_.Stop();
+  server_.Start();
+  Login();
+  const int64_t other = std::stoll(FieldOf(
+      Part(OrderAccount({{"SfOsb", "10"}, {"IdPog", "20"}}).Value("AXMLMPDPRESPONSE"), "RESPONSE"),
+      "IdNetPaket"));
+  ASSERT_EQ(
+      Branch("ChangeOrderStatus",
+             {{"AStatus", "SAVE"},
+              {"AXMLDPREQUEST",
+               Packet({{"IdNetPaket", std::to_string(other)}, {"SfOsb", "10"}, {"IdPog", "20"}})}})
+          .status,
+      200);
+  const int64_t order = orders.NewOrder(other, "N");
+  const SoapReply refused =
+      Branch("SaveTransaction", {{"AXMLDPREQUEST", Packet({{"IdNetNrc", std::to_string(order)},
+                                                           {"SF", "SAVE"},
+                                                           {"SfVp", "100"},
+                                                           {"Lot", "5"},
+                                                           {"BestExec", "D"}})}});
+  EXPECT_EQ(refused.FaultString(),
+            "Izračun stroškov ex-ante še ni na voljo; naročilo ni shranjeno.");
+  EXPECT_EQ(Scalar("SELECT STATUS FROM NETNRC WHERE IDNETNRC = :I", {{"I", order}}), Value("0"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, OrderRoadE2E,
                          ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
                          testing::BackendName);
