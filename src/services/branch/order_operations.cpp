@@ -164,9 +164,11 @@ void GetOrderAccount(DesktopCall& frame, soap::SoapCall& call) {
     if (RequestText(request, "ChangePoo") == "TRUE") {
       const std::optional<int64_t> poo = RequestInt(request, "SfOsbPoo");
       if (poo.value_or(0) != IntOf(packages.FieldValue("SFOSBPOO"))) {
+        data::db::TransactionScope transaction(dm.dbKiv());
         packages.tNETPAKET().Edit();
         packages.tNETPAKET().Set("SFOSBPOO", poo ? Value(*poo) : Value());
         packages.tNETPAKET().Post();
+        transaction.Commit();
       }
     }
     mode = ScreenMode(dm, packages);
