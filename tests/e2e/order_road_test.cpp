@@ -119,8 +119,15 @@ TEST_P(OrderRoadE2E, OneOrderFromANewPackageIntoTheOrderBook) {
   const std::string id = FieldOf(Part(response, "RESPONSE"), "IdNetPaket");
   ASSERT_NE(id, "<none>");
   EXPECT_EQ(FieldOf(Part(response, "OSB"), "NZV"), "Novak");
-  EXPECT_LT(response.find("<BEGIN DATAPACKET=\"TODO\"/>"),
-            response.find("<BEGIN DATAPACKET=\"OSB\"/>"));
+  size_t last = 0;
+  for (const char* section :
+       {"TODO", "OSB", "DAVCNAIZJAVA", "BNT", "POG", "SFPOG", "SFPOG2", "POG2", "KATOSB", "RCN2",
+        "RCN", "RESPONSE", "SIFPROF", "SIFPRIM", "NETPOO"}) {
+    const size_t at = response.find(std::string("<BEGIN DATAPACKET=\"") + section + "\"/>");
+    ASSERT_NE(at, std::string::npos) << section;
+    EXPECT_GT(at + 1, last) << section;
+    last = at + 1;
+  }
   EXPECT_EQ(
       Scalar("SELECT STATUS FROM NETPAKET WHERE IDNETPAKET = :I", {{"I", int64_t{std::stoll(id)}}}),
       Value("0"));

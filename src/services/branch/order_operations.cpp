@@ -227,7 +227,6 @@ void GetOrderAccount(DesktopCall& frame, soap::SoapCall& call) {
     if (code.empty() || code == "N" || code == "R")
       response.Add("SIFSGS",
                    QueryPacket(dm, "SELECT SIF, NZV FROM SIF WHERE SSF = 'SGS' ORDER BY SIF"));
-    response.Add("BNT", QueryPacket(dm, "SELECT * FROM BNT ORDER BY SFBNT"));
     // Contract choice when none is given: none active gives a new contract, one is taken.
     std::vector<int64_t> active;
     {
@@ -240,6 +239,23 @@ void GetOrderAccount(DesktopCall& frame, soap::SoapCall& call) {
       if (active.empty()) idPog = "-1";
       if (active.size() == 1) idPog = std::to_string(active.front());
     }
+    const int64_t contract = TryParseInt(Trim(idPog)).value_or(0);
+    // The contract's current price-list groups are the defaults of the screen.
+    std::string contractDjv;
+    if (contract > 0) {
+      data::db::Query q(dm.dbKiv(), "SELECT SFBNT, SFBNTTT, SFDJV FROM POG WHERE IDPOG = :IDPOG");
+      q.Set("IDPOG", contract).Open();
+      if (q.Next()) {
+        if (text("SfBnt").empty()) sfBnt = TextOf(q.Get("SFBNT"));
+        if (text("SfBntTT").empty()) sfBntTT = TextOf(q.Get("SFBNTTT"));
+        contractDjv = TextOf(q.Get("SFDJV"));
+      }
+    }
+    response.Add("BNT", QueryPacket(dm, "SELECT * FROM BNT ORDER BY SFBNT"));
+    auto contractTypes = [&](const std::string& activity) {
+      return QueryPacket(dm, "SELECT * FROM SFPOG WHERE SFDJV = :SFDJV ORDER BY SFPOG",
+                         {{"SFDJV", activity}});
+    };
     if (idPog == "-1") {
       std::vector<std::pair<std::string, std::string>> kinds;
       const std::string allowed = dm.PoslDjv;
@@ -258,15 +274,27 @@ void GetOrderAccount(DesktopCall& frame, soap::SoapCall& call) {
             datapacket::AppendRow({"SfDjv", "Nzv"}, {}, "", djv, {"SfDjv=" + code, "Nzv=" + name});
       if (kinds.size() == 1) sfDjv = kinds.front().first;
       response.Add("DJV", djv);
+      response.Add("SFPOG2", contractTypes(sfDjv));
     } else if (!idPog.empty()) {
-      response.Add("POG", QueryPacket(dm, "SELECT * FROM POG WHERE IDPOG = :IDPOG",
-                                      {{"IDPOG", TryParseInt(Trim(idPog)).value_or(0)}}));
+      response.Add(
+          "POG", QueryPacket(dm, "SELECT * FROM POG WHERE IDPOG = :IDPOG", {{"IDPOG", contract}}));
+      response.Add("SFPOG", contractTypes(contractDjv));
+      response.Add("SFPOG2", contractTypes(sfDjv.empty() ? contractDjv : sfDjv));
     }
     if (mode == "INSERT" || mode == "EDIT")
       response.Add(
           "POG2",
           QueryPacket(dm, std::string("SELECT * FROM POG WHERE SFOSB = :SFOSB AND ") + kActive,
                       {{"SFOSB", *client}, {"DAN", Clock::Today()}}));
+    response.Add("KATOSB",
+                 QueryPacket(dm, "SELECT * FROM KATOSB WHERE SFOSB = :SFOSB ORDER BY DANOD",
+                             {{"SFOSB", *client}}));
+    response.Add(
+        "RCN2",
+        QueryPacket(dm, "SELECT * FROM NETRCN WHERE IDNETPAKET = :IDNETPAKET ORDER BY IDNETRCN",
+                    {{"IDNETPAKET", idNetPaket}}));
+    response.Add("RCN", QueryPacket(dm, "SELECT * FROM RCN WHERE SFOSB = :SFOSB ORDER BY SFRCN",
+                                    {{"SFOSB", *client}}));
   } else {
     response.Add("DAVCNAIZJAVA", davcna);
   }
@@ -315,6 +343,8 @@ void GetOrderAccount(DesktopCall& frame, soap::SoapCall& call) {
                  QueryPacket(dm, "SELECT SIF, NZV FROM SIF WHERE SSF = 'PRO' ORDER BY SIF"));
     response.Add("SIFPRIM",
                  QueryPacket(dm, "SELECT SIF, NZV FROM SIF WHERE SSF = 'PRI' ORDER BY SIF"));
+    response.Add("NETPOO", QueryPacket(dm, "SELECT * FROM NETPOO WHERE IDNETPAKET = :IDNETPAKET",
+                                       {{"IDNETPAKET", idNetPaket}}));
   }
   security::TACTBODM log(&dm);
   for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
