@@ -8,6 +8,7 @@
 #include "datapacket/packet_builder.h"
 #include "datapacket/packet_reader.h"
 #include "domain/orders/net_nrc_bodm.h"
+#include "domain/orders/row_values.h"
 #include "security/password_hash.h"
 #include "support/db_backends.h"
 #include "support/server_instance.h"
@@ -265,7 +266,8 @@ TEST_P(OrderRoadE2E, PlainSavesDeletionsAndWhatIsNotBuiltYet) {
   EXPECT_EQ(Scalar("SELECT STATUS FROM NETNRC WHERE IDNETNRC = :I", {{"I", changed}}), Value("C"));
 
   // With the cost disclosure switched on, a save fails clearly and writes nothing.
-  Exec("UPDATE INISET SET VREDNOST = 'D' WHERE KLJUC = 'ExAnte_40297'");
+  Exec("UPDATE INISET SET VREDNOST = 'D' WHERE KLJUC IN ('ExAnte_40297', 'Poslovalnica01_36920')");
+  Exec("INSERT INTO RGT (IDRGT, USR, SFRGT) VALUES (501, 'ANA', '064')");
   server_.Stop();
   server_.Start();
   Login();
@@ -289,6 +291,24 @@ TEST_P(OrderRoadE2E, PlainSavesDeletionsAndWhatIsNotBuiltYet) {
   EXPECT_EQ(refused.FaultString(),
             "Izračun stroškov ex-ante še ni na voljo; naročilo ni shranjeno.");
   EXPECT_EQ(Scalar("SELECT STATUS FROM NETNRC WHERE IDNETNRC = :I", {{"I", order}}), Value("0"));
+
+  // A send that qualifies for automatic finishing stays sent: the finishing is not built yet.
+  orders.SaveOrder(domain::orders::RequestOf({{"IdNetNrc", Value(order)},
+                                              {"Status", Value("V")},
+                                              {"SfVp", Value(100)},
+                                              {"Lot", Value("5")},
+                                              {"BestExec", Value("D")}}));
+  ASSERT_EQ(Branch("ChangeOrderStatus",
+                   {{"AStatus", "SEND"},
+                    {"AXMLDPREQUEST", Packet({{"IdNetPaket", std::to_string(other)}})}})
+                .status,
+            200);
+  EXPECT_EQ(Scalar("SELECT STATUS FROM NETPAKET WHERE IDNETPAKET = :I", {{"I", other}}),
+            Value("P"));
+  EXPECT_NE(server_.ReadFile("radod_log_" + day + ".log")
+                .find("Samodejni zaključek paketa " + std::to_string(other) +
+                      " še ni na voljo; paket ostaja poslan."),
+            std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, OrderRoadE2E,
