@@ -154,14 +154,17 @@ TEST_P(OrderRoadE2E, OneOrderFromANewPackageIntoTheOrderBook) {
     dm.SfApp = "P";
     order = domain::orders::TNETNRCBODM(&dm).NewOrder(int64_t{std::stoll(id)}, "N");
   }
-  const SoapReply orderSaved =
-      Branch("SaveTransaction", {{"AXMLDPREQUEST", Packet({{"IdNetNrc", std::to_string(order)},
-                                                           {"SF", "SAVE"},
-                                                           {"Transakcija", "N"},
-                                                           {"SfVp", "100"},
-                                                           {"Lot", "5"},
-                                                           {"BestExec", "D"}})}});
+  const SoapReply orderSaved = Branch(
+      "SaveTransaction",
+      {{"AXMLDPREQUEST",
+        datapacket::AppendRow(
+            {"IdNetNrc", "SF", "Transakcija", "SfVp", "Lot", "BestExec", "SfNrcTcj", "GlvTcj"}, {},
+            "Lot;GlvTcj;", "",
+            {"IdNetNrc=" + std::to_string(order), "SF=SAVE", "Transakcija=N", "SfVp=100", "Lot=5",
+             "BestExec=D", "SfNrcTcj=L", "GlvTcj=12,5"})}});
   ASSERT_EQ(orderSaved.status, 200) << orderSaved.FaultString();
+  // Typed numbers of the request keep their value through the fields the save adds.
+  EXPECT_EQ(Scalar("SELECT GLVTCJ FROM NETNRC WHERE IDNETNRC = :I", {{"I", order}}), Value(12.5));
   EXPECT_EQ(orderSaved.Value("return"), "OK");
   EXPECT_EQ(Scalar("SELECT STATUS FROM NETNRC WHERE IDNETNRC = :I", {{"I", order}}), Value("V"));
   EXPECT_EQ(

@@ -58,10 +58,7 @@ data::DataSet WithValue(const data::DataSet& request, const std::string& name,
   data::DataSet out(fields);
   out.Open();
   std::vector<Value> row;
-  for (int i = 0; i < request.FieldCount(); ++i) {
-    const Value& v = request.Get(i);
-    row.push_back(i == index || v.IsNull() ? v : Value(data::FieldText(request.Fields()[i], v)));
-  }
+  for (int i = 0; i < request.FieldCount(); ++i) row.push_back(request.Get(i));
   row.resize(fields.size());
   row[index] = Value(value);
   out.LoadRow(std::move(row));
