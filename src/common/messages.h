@@ -192,6 +192,70 @@ inline constexpr Message SqlFailed{"ecSqlFailed", "Poizvedbe ni bilo mogoče izv
 inline constexpr Message SqlToolUnavailable{
     "ecSqlToolUnavailable",
     "Poizvedbe na tej bazi niso omogočene: manjka omejena vloga baze za poizvedbe."};
+// Order packages, orders and the order book
+inline constexpr Message ErrorStartDate{"ecErrorStartDate", "Začetni datum je večji od končnega."};
+inline constexpr Message ErrorInvalidStatusChange{
+    "ecErrorInvalidStatusChange",
+    "Neveljaven poskus spremembe statusa naročila. Trenutni status: \"%s\", nov status: \"%s\"."};
+inline constexpr Message WarningPapirPrenosREG{"ecWarningPapirPrenosREG",
+                                               "Za papir %s ni vnešen prenos iz reg. računa !"};
+inline constexpr Message WarningSfDjvNotSelected{"ecWarningSfDjvNotSelected", "Dejavnost ni izbrana !"};
+inline constexpr Message WarningTipRacunaNotSelected{"ecWarningTipRacunaNotSelected", "Tip računa ni izbran !"};
+inline constexpr Message WarningTransNisoObd{"ecWarningTransNisoObd", "Vse transakcije še niso obdelane !"};
+inline constexpr Message ErrorPaketObdelan{"ecErrorPaketObdelan",
+                                           "Naročilo je obdelano. Zavrnitev transakcij ni dovoljena."};
+inline constexpr Message WarningPTVPListEmpty{"ecWarningPTVPListEmpty",
+                                              "Seznam VP-jev v PT je prazen. Pošiljanje ni dovoljeno."};
+inline constexpr Message WarningSfKngGetNewSt{"ecWarningSfKngGetNewSt", "sfKng empty for SfSt = N in DMLB.GetNewSt"};
+inline constexpr Message CounterRowMissing{"ecCounterRowMissing",
+                                           "Števec %s za knjigo %s ne obstaja v tabeli ST."};
+inline constexpr Message CounterContention{"ecCounterContention",
+                                           "Števca %s za knjigo %s ni bilo mogoče povečati."};
+inline constexpr Message InvalidStatusList{"ecInvalidStatusList", "Neveljaven seznam statusov: %s"};
+inline constexpr Message InvalidOrderBy{"ecInvalidOrderBy", "Neveljaven vrstni red: %s"};
+inline constexpr Message AutoFinishNotAvailable{
+    "ecAutoFinishNotAvailable", "Samodejni zaključek paketa %s še ni na voljo; paket ostaja poslan."};
+inline constexpr Message ExAnteNotAvailable{"ecExAnteNotAvailable",
+                                            "Izračun stroškov ex-ante še ni na voljo; naročilo ni shranjeno."};
+inline constexpr Message BankCustomerImportNotAvailable{
+    "ecBankCustomerImportNotAvailable", "Prevzem komitenta %s iz registra banke še ni na voljo."};
+inline constexpr Message NoSfTrg{"ecNoSfTrg", "Trg ni izbran."};
+inline constexpr Message NoIdPogPsr{"ecNoIdPogPsr", "Izvršilni partner ni izbran."};
+inline constexpr Message ErrorOpomba{"ecErrorOpomba", "Napaka! Vpisati je potrebno opombo."};
+inline constexpr Message WarningVPNotSelected{"ecWarningVPNotSelected", "VP ni izbran !"};
+inline constexpr Message WarningPristopnaIzjava1{"ecWarningPristopnaIzjava1", "Pristopna izjava je že vnešena."};
+inline constexpr Message WarningPristopnaIzjava2{"ecWarningPristopnaIzjava2", "Pristopna izjava že obstaja %s!"};
+inline constexpr Message WarningStevLot0{"ecWarningStevLot0", "Število lotov mora biti večje od 0 !"};
+inline constexpr Message WarningVredNrc{"ecWarningVredNrc", "Vrednostno naročilo mora biti večje od 0 !"};
+inline constexpr Message WarningProv0{"ecWarningProv0", "Provizija mora biti večja ali enaka 0 !"};
+inline constexpr Message WarningVPNOtFound{"ecWarningVPNOtFound", "Ne najdem VP !"};
+inline constexpr Message InformGetVltDec{"ecInformGetVltDec", "TNETNRCBODM.GetVltDec:%s\r\n%s"};
+inline constexpr Message WarningPristopnaIzjava3{"ecWarningPristopnaIzjava3", "Pristopna izjava ne obstaja."};
+inline constexpr Message WarningVPNakupNotSelected{"ecWarningVPNakupNotSelected", "VP za nakup ni izbran !"};
+inline constexpr Message WarningVPNakupProdaja{"ecWarningVPNakupProdaja", "VP za nakup je enak VP za prodajo !"};
+inline constexpr Message WarningCena0{"ecWarningCena0", "Cena mora biti večja od 0 !"};
+inline constexpr Message PriceStepMissing{"ecPriceStepMissing",
+                                          "Ne najdem podatkov za korak tečaja za dan %s in tečaj %s."};
+inline constexpr Message PriceStepMismatch{"ecPriceStepMismatch",
+                                           "Cena %s ni primerna. Potrebna je zaokrožitev na %s %s.%s"};
+inline constexpr Message WarningRokVeljavnosti{"ecWarningRokVeljavnosti", "Rok veljavnosti je največ %s dni !"};
+inline constexpr Message TermBeyondChangeover{
+    "ecTermBeyondChangeover", "Terminska naročila na domačem trgu presegajo mejni datum prehoda na Euro."};
+inline constexpr Message WarningMinStLot0{"ecWarningMinStLot0", "Min. št. lotov mora biti večje od 0 !"};
+inline constexpr Message WarningMinStLot{"ecWarningMinStLot", "Min. št. lotov presega št. lotov !"};
+inline constexpr Message WarningAvans0{"ecWarningAvans0", "Avans mora biti večji ali enak 0 !"};
+inline constexpr Message ErrorSelectKomitent{"ecErrorSelectKomitent", "Napaka! Izbrati je potrebno komitenta."};
+inline constexpr Message ErrorSelectTrgRac{"ecErrorSelectTrgRac", "Napaka! Izbrati je potrebno trgovalni račun."};
+inline constexpr Message ErrorImePriimek{"ecErrorImePriimek", "Napaka! Ime in Priimek je obvezen."};
+inline constexpr Message ErrorNaslov{"ecErrorNaslov", "Napaka! Naslov je obvezen."};
+inline constexpr Message ErrorTrgRac{"ecErrorTrgRac", "Napaka! Trgovalni račun je obvezen."};
+inline constexpr Message ErrorSelectClan{"ecErrorSelectClan", "Napaka! Izbira člana je obvezna."};
+inline constexpr Message FreeQuantityShort{
+    "ecFreeQuantityShort", "Prodano večje število lotov kot je zaloga. Trenutno na zalogi %s lotov na dan %s."};
+inline constexpr Message FreeQuantityShortCustody{
+    "ecFreeQuantityShortCustody",
+    "Prodano večje število lotov kot je zaloga pri tem skrbniku. Trenutno na zalogi %s lotov na dan %s, "
+    "skrbniška pogodba %s."};
 }  // namespace ec
 
 }  // namespace radod

@@ -73,16 +73,23 @@ int64_t AsInteger(const Value& v) {
 }  // namespace
 
 TDM::TDM(const std::filesystem::path& exeDir, const std::string& alias)
-    : TDM(OpenKiv(exeDir, alias)) {}
+    : TDM(OpenKiv(exeDir, alias), [exeDir, alias] { return OpenKiv(exeDir, alias); }) {}
 
-TDM::TDM(std::unique_ptr<db::Connection> connection)
+TDM::TDM(std::unique_ptr<db::Connection> connection, ConnectionOpener opener)
     : sessionNumber_(TakeSessionNumber()),
       sessionName_("sKiv_" + std::to_string(sessionNumber_)),
-      connection_(std::move(connection)) {}
+      connection_(std::move(connection)),
+      opener_(std::move(opener)) {}
 
 TDM::~TDM() {
+  side_.reset();
   connection_.reset();
   FreeSessionNumber(sessionNumber_);
+}
+
+db::Connection* TDM::dbSide() {
+  if (!side_ && opener_) side_ = opener_();
+  return side_.get();
 }
 
 void TDM::ClearContext() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,8 +19,10 @@ class TDM {
   // KIV.INI, looked for from exeDir. Raises ecErrorUsernameMissing / ecErrorPasswordMissing
   // for empty values and ecDbUnknownAlias when the alias is not known.
   TDM(const std::filesystem::path& exeDir, const std::string& alias);
-  // On a connection opened elsewhere (tools and tests).
-  explicit TDM(std::unique_ptr<db::Connection> connection);
+  // Opens another connection to the same database.
+  using ConnectionOpener = std::function<std::unique_ptr<db::Connection>()>;
+  // On a connection opened elsewhere (tools and tests); opener gives the side connection.
+  explicit TDM(std::unique_ptr<db::Connection> connection, ConnectionOpener opener = {});
   ~TDM();
   TDM(const TDM&) = delete;
   TDM& operator=(const TDM&) = delete;
@@ -27,6 +30,10 @@ class TDM {
   // "sKiv_" and 1 plus the lowest session number no other live module holds.
   const std::string& SessionName() const { return sessionName_; }
   db::Connection& dbKiv() { return *connection_; }
+  // A second connection to the same database, for short work that must commit on its own
+  // while the call's transaction stays open (the order batch lock). Opened on first use and
+  // kept with the item; null when the module has no opener.
+  db::Connection* dbSide();
 
   // Empties Usr, SID, SfApp and PoslDjv and sets SfOrg to 0.
   void ClearContext();
@@ -56,6 +63,8 @@ class TDM {
   int sessionNumber_;
   std::string sessionName_;
   std::unique_ptr<db::Connection> connection_;
+  ConnectionOpener opener_;
+  std::unique_ptr<db::Connection> side_;
 };
 
 }  // namespace radod::data::pool

@@ -4,6 +4,7 @@
 #include "services/branch/branch_service.h"
 
 #include "host/version.h"
+#include "services/branch/order_operations.h"
 #include "services/branch/profil_operations.h"
 #include "services/branch/small_operations.h"
 #include "services/common/desktop_call.h"
@@ -19,10 +20,10 @@ const DesktopService kBranch{"IKIVPoslovalnica", "VODARozivadudude", &BranchLog}
 
 // Operations that need a session; all those that change data are among them.
 constexpr const char* kSessionOperations[] = {
-    "GetOrders", "GetOrderAccount", "GetClients", "GetStocks", "GetAccounts",
-    "GetOrderTransactions", "ChangeOrderStatus", "DeleteOrder", "GetOrderPoo", "DeleteOrderPoo",
+    "GetClients", "GetStocks", "GetAccounts",
+    "GetOrderTransactions", "GetOrderPoo", "DeleteOrderPoo",
     "GetOrderRcn", "SaveOrderRcn", "DeleteOrderRcn", "GetOsbSif", "SaveOsbSif", "GetOrderAddress",
-    "GetRevision", "GetDepositorySaldo", "GetTransaction", "SaveTransaction", "DeleteTransaction",
+    "GetDepositorySaldo", "GetTransaction",
     "StornoTransaction", "GetTransactionRealization", "GetPrintdata", "GetOsbDetail",
     "SaveOsbDetail", "SavePogDetail", "GetThirdRight", "GetExAnte"};
 
@@ -30,6 +31,7 @@ constexpr const char* kSessionOperations[] = {
 
 void RegisterBranchService(soap::ServiceRegistry& registry) {
   for (const char* operation : kSessionOperations) RegisterDesktopOperation(registry, kBranch, operation, true);
+  RegisterOrderOperations(registry, kBranch);
 
   RegisterDesktopOperation(registry, kBranch, "Login", false, BranchLogin, "LogIn");
   RegisterDesktopOperation(

@@ -1,0 +1,99 @@
+// The table-level seams of the order modules.
+#include "domain/orders/table_ports.h"
+
+#include "data/db/connection.h"
+#include "security/actionlog/act_bodm.h"
+
+namespace radod::domain::orders {
+namespace {
+
+using data::Value;
+
+std::string Text(const Value& v) { return v.IsNull() ? std::string() : v.AsString(); }
+
+}  // namespace
+
+std::optional<std::string> TableClientPort::ConsentCode(int64_t sfOsb) {
+  data::db::Query q(dm_.dbKiv(), "SELECT SFSGS FROM OSB WHERE SFOSB=:SFOSB");
+  q.Set("SFOSB", sfOsb).Open();
+  if (!q.Next()) return std::nullopt;
+  return Text(q.Get(size_t{0}));
+}
+
+void TableClientPort::SaveConsent(int64_t sfOsb, const std::string& sfSgs,
+                                  std::optional<DateTime> sgsTime) {
+  data::db::Query q(dm_.dbKiv(),
+                    "UPDATE OSB SET SFSGS = :SFSGS, SGSTIME = :SGSTIME WHERE SFOSB = :SFOSB");
+  q.Set("SFSGS", sfSgs.empty() ? Value() : Value(sfSgs));
+  q.Set("SGSTIME", sgsTime ? Value(*sgsTime) : Value());
+  q.Set("SFOSB", sfOsb);
+  q.Execute();
+}
+
+std::optional<std::string> TableClientPort::ClientKind(int64_t sfOsb) {
+  data::db::Query q(dm_.dbKiv(), "SELECT SFSOS FROM OSB WHERE SFOSB=:SFOSB");
+  q.Set("SFOSB", sfOsb).Open();
+  if (!q.Next()) return std::nullopt;
+  return Text(q.Get(size_t{0}));
+}
+
+std::string TableClientPort::FullName(int64_t sfOsb) {
+  data::db::Query q(dm_.dbKiv(), "SELECT nzv, ime FROM osb  WHERE sfosb = :id ");
+  q.Set("id", sfOsb).Open();
+  if (!q.Next()) return {};
+  return Text(q.Get("nzv")) + " " + Text(q.Get("ime"));
+}
+
+std::optional<int64_t> TableCashAccountPort::AccountOfCashOrder(int64_t idNetRcn) {
+  data::db::Query q(dm_.dbKiv(), "SELECT SFRCN FROM NETRCN WHERE IDNETRCN = :IDNETRCN");
+  q.Set("IDNETRCN", idNetRcn).Open();
+  if (!q.Next() || q.Get(size_t{0}).IsNull()) return std::nullopt;
+  return q.Get(size_t{0}).AsInt();
+}
+
+double TableCurrencyPort::ExchangeRate(const std::string& sfVln, const std::string& sfVlt,
+                                       DateTime day) {
+  // The newest rate of the list on or before the day, per unit (STV units quoted together).
+  data::db::Query q(
+      dm_.dbKiv(),
+      "SELECT TCJ, STV FROM VLN WHERE SFVLN = :SFVLN AND SFVLT = :SFVLT AND DAN <= :DAN "
+      "ORDER BY DAN DESC");
+  q.Set("SFVLN", sfVln).Set("SFVLT", sfVlt).Set("DAN", day.DateOnly()).Open();
+  if (!q.Next()) return 0;
+  const Value tcj = q.Get("TCJ"), stv = q.Get("STV");
+  if (tcj.IsNull()) return 0;
+  const double units = stv.IsNull() || stv.AsFloat() <= 0 ? 1.0 : stv.AsFloat();
+  return tcj.AsFloat() / units;
+}
+
+RightsSummary TableThirdRightsPort::Summary(int64_t idNetPaket) {
+  data::db::Query q(
+      dm_.dbKiv(),
+      "SELECT P.IZBRIS, P.STATUS, K.NZV FROM NETPT P LEFT OUTER JOIN SFPT K ON K.SFPT = P.SFPT "
+      "WHERE P.IdNetPaket = :IDNETPAKET AND P.Status IN ('V','Z','P','B','D','S','N','R') "
+      "ORDER BY P.IdNetPT");
+  q.Set("IDNETPAKET", idNetPaket).Open();
+  RightsSummary summary;
+  while (q.Next()) {
+    ++summary.count;
+    if (Text(q.Get("STATUS")) == "Z") ++summary.refused;
+    summary.description +=
+        Text(q.Get("NZV")) + (Text(q.Get("IZBRIS")) == "D" ? "-izbris" : "") + ",";
+  }
+  if (!summary.description.empty()) summary.description.pop_back();
+  return summary;
+}
+
+bool TableThirdRightsPort::PledgesHaveSecurities(int64_t idNetPaket) {
+  data::db::Query q(
+      dm_.dbKiv(),
+      " select P.PREDMETZASTAVE, count(V.IDNETPTVP) as CountPTVP from NETPT P LEFT OUTER JOIN "
+      "NETPTVP V ON P.IDNETPT=V.IDNETPT  where P.idnetpaket=:IDNETPAKET "
+      " group by P.IDNETPT, P.PREDMETZASTAVE ");
+  q.Set("IDNETPAKET", idNetPaket).Open();
+  while (q.Next())
+    if (Text(q.Get("PREDMETZASTAVE")) == "V" && q.Get("CountPTVP").AsInt() == 0) return false;
+  return true;
+}
+
+}  // namespace radod::domain::orders
