@@ -158,6 +158,7 @@ inline constexpr Message BatchLockEmptyPath{"ecBatchLockEmptyPath",
                                             "A lock path of kind '%s' has no key level"};
 inline constexpr Message LockRegistryMissing{"ecLockRegistryMissing",
                                              "The user lock registry has not been created"};
+<<<<<<< HEAD
 // Order packages, orders and the order book
 inline constexpr Message ErrorStartDate{"ecErrorStartDate", "Začetni datum je večji od končnega."};
 inline constexpr Message ErrorInvalidStatusChange{
@@ -222,6 +223,26 @@ inline constexpr Message FreeQuantityShortCustody{
     "ecFreeQuantityShortCustody",
     "Prodano večje število lotov kot je zaloga pri tem skrbniku. Trenutno na zalogi %s lotov na dan %s, "
     "skrbniška pogodba %s."};
+=======
+// Code lists
+inline constexpr Message InvalidSortColumns{"ecInvalidSortColumns", "'%s' is not a valid sort order"};
+// Suitability profile: questionnaire, scoring, suitability, profile and LEI checks
+inline constexpr Message InternalErrorIdVprasanja{"ecInternalErrorIdVprasanja", "INTERNAL ERROR : IdVprasanja!"};
+inline constexpr Message ReqestVsaVprasanja{"ecReqestVsaVprasanja", "Prosim, odgovorite na vsa vprašanja."};
+inline constexpr Message InternalErrorSfOsb{"ecInternalErrorSfOsb", "INTERNAL ERROR [sfosb=null]!"};
+inline constexpr Message ProfilKomitentUnknown{
+    "ecProfilKomitentUnknown", "Stranka z bančno šifro %s ne obstaja. Prevzem komitenta iz banke ni na voljo."};
+inline constexpr Message ProfilBadQuestionnaire{"ecProfilBadQuestionnaire", "Vprašalnik ni pravilno zapisan: %s"};
+inline constexpr Message ProfilUnknownQuestion{"ecProfilUnknownQuestion",
+                                               "Vprašanje %s ne obstaja ali ni več v uporabi."};
+inline constexpr Message ProfilRepeatedQuestion{"ecProfilRepeatedQuestion", "Vprašanje %s je v vprašalniku večkrat."};
+inline constexpr Message ProfilForeignAnswer{"ecProfilForeignAnswer", "Odgovor %s ne spada k vprašanju %s."};
+inline constexpr Message ProfilRepeatedAnswer{"ecProfilRepeatedAnswer", "Odgovor %s je pri vprašanju %s večkrat."};
+inline constexpr Message ProfilSingleAnswer{"ecProfilSingleAnswer", "Na vprašanje %s je dovoljen le en odgovor."};
+inline constexpr Message ProfilInactiveGroup{"ecProfilInactiveGroup",
+                                             "Skupina finančnih instrumentov %s vprašanja %s ni aktivna."};
+inline constexpr Message ProfilNoClass{"ecProfilNoClass", "Ni razreda profila vlagatelja za %s točk."};
+>>>>>>> main
 }  // namespace ec
 
 }  // namespace radod

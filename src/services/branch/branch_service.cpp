@@ -5,6 +5,7 @@
 
 #include "host/version.h"
 #include "services/branch/order_operations.h"
+#include "services/branch/profil_operations.h"
 #include "services/branch/small_operations.h"
 #include "services/common/desktop_call.h"
 #include "services/common/session_operations.h"
@@ -18,34 +19,12 @@ const ServiceLog& BranchLog() { return ServiceLog::Branch(); }
 const DesktopService kBranch{"IKIVPoslovalnica", "VODARozivadudude", &BranchLog};
 
 // Operations that need a session; all those that change data are among them.
-constexpr const char* kSessionOperations[] = {"GetClients",
-                                              "GetStocks",
-                                              "GetAccounts",
-                                              "GetOrderTransactions",
-                                              "GetOrderPoo",
-                                              "DeleteOrderPoo",
-                                              "GetOrderRcn",
-                                              "SaveOrderRcn",
-                                              "DeleteOrderRcn",
-                                              "GetOsbSif",
-                                              "SaveOsbSif",
-                                              "GetOrderAddress",
-                                              "GetDepositorySaldo",
-                                              "GetTransaction",
-                                              "StornoTransaction",
-                                              "GetTransactionRealization",
-                                              "GetPrintdata",
-                                              "GetOsbDetail",
-                                              "SaveOsbDetail",
-                                              "SavePogDetail",
-                                              "GetProfil",
-                                              "GetProfilCalc",
-                                              "GetProfilCalc2Splosno",
-                                              "GetProfilCalc2UstrezneSkupine",
-                                              "SaveProfil",
-                                              "GetUstreznost",
-                                              "GetThirdRight",
-                                              "GetExAnte"};
+constexpr const char* kSessionOperations[] = {
+    "GetClients", "GetStocks", "GetAccounts", "GetOrderTransactions", "GetOrderPoo",
+    "DeleteOrderPoo", "GetOrderRcn", "SaveOrderRcn", "DeleteOrderRcn", "GetOsbSif", "SaveOsbSif",
+    "GetOrderAddress", "GetDepositorySaldo", "GetTransaction", "StornoTransaction",
+    "GetTransactionRealization", "GetPrintdata", "GetOsbDetail", "SaveOsbDetail", "SavePogDetail",
+    "GetThirdRight", "GetExAnte"};
 
 }  // namespace
 
@@ -63,6 +42,8 @@ void RegisterBranchService(soap::ServiceRegistry& registry) {
                              frame.Log("SOAP Request received");
                              ChangePassword(frame, call);
                            });
+
+  RegisterProfilOperations(registry);
 
   registry.Register("IKIVPoslovalnica", "GetVersion",
                     [](soap::SoapCall& call) { call.SetResult(host::FileVersion()); });
