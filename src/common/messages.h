@@ -158,7 +158,6 @@ inline constexpr Message BatchLockEmptyPath{"ecBatchLockEmptyPath",
                                             "A lock path of kind '%s' has no key level"};
 inline constexpr Message LockRegistryMissing{"ecLockRegistryMissing",
                                              "The user lock registry has not been created"};
-<<<<<<< HEAD
 // Order packages, orders and the order book
 inline constexpr Message ErrorStartDate{"ecErrorStartDate", "Začetni datum je večji od končnega."};
 inline constexpr Message ErrorInvalidStatusChange{
@@ -223,7 +222,6 @@ inline constexpr Message FreeQuantityShortCustody{
     "ecFreeQuantityShortCustody",
     "Prodano večje število lotov kot je zaloga pri tem skrbniku. Trenutno na zalogi %s lotov na dan %s, "
     "skrbniška pogodba %s."};
-=======
 // Code lists
 inline constexpr Message InvalidSortColumns{"ecInvalidSortColumns", "'%s' is not a valid sort order"};
 // Suitability profile: questionnaire, scoring, suitability, profile and LEI checks
@@ -242,7 +240,6 @@ inline constexpr Message ProfilSingleAnswer{"ecProfilSingleAnswer", "Na vprašan
 inline constexpr Message ProfilInactiveGroup{"ecProfilInactiveGroup",
                                              "Skupina finančnih instrumentov %s vprašanja %s ni aktivna."};
 inline constexpr Message ProfilNoClass{"ecProfilNoClass", "Ni razreda profila vlagatelja za %s točk."};
->>>>>>> main
 }  // namespace ec
 
 }  // namespace radod
