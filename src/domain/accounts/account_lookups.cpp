@@ -35,9 +35,10 @@ std::string AccountRowsPacket(data::pool::TDM& dm, data::DataSet& rows, bool ord
                               bool extraUid) {
   if (rows.IsEmpty()) return {};
   AccountLookups lookups(dm);
+  const bool pooLabel = orders && rows.FindField("RCNPOO") >= 0;
   std::vector<data::FieldDef> extra = {orders::TextField("SfOsbBnkLKP", 120),
                                        orders::TextField("SfRcvLKP", 80)};
-  if (orders) extra.push_back(orders::TextField("RcnPooLkp", 20));
+  if (pooLabel) extra.push_back(orders::TextField("RcnPooLkp", 20));
   if (extraUid) extra.push_back(orders::TextField("UIDRCN", 30));
   extra.push_back(orders::TextField("Rcn4443", 50));
   data::DataSet copy = orders::WithCalculatedFields(rows, extra, [&](data::DataSet& row) {
@@ -47,7 +48,7 @@ std::string AccountRowsPacket(data::pool::TDM& dm, data::DataSet& rows, bool ord
     std::string kind = lookups.KindName(TextOf(row.Get("SFRCV")));
     if (kind.empty() && orders) kind = "TRANSAKCIJSKI RAČUN";
     v.emplace_back(kind);
-    if (orders)
+    if (pooLabel)
       v.emplace_back(std::string(TextOf(row.Get("RCNPOO")) == "D" ? "Poobl. oseba" : "Komitent"));
     if (extraUid) {
       const int64_t sfRcn = IntOf(row.Get("SFRCN"));

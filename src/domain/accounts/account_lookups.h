@@ -26,7 +26,7 @@ class AccountLookups {
 };
 
 // The packet of the rows with the derived account fields appended: SfOsbBnkLKP, SfRcvLKP
-// (with the default name when orders is set and the kind is unknown), RcnPooLkp for orders,
+// (with the default name when orders is set and the kind is unknown), RcnPooLkp for order rows,
 // and Rcn4443; extraUid adds UIDRCN of the account choices.
 std::string AccountRowsPacket(data::pool::TDM& dm, data::DataSet& rows, bool orders,
                               bool extraUid = false);

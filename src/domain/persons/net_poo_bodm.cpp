@@ -233,4 +233,10 @@ int TNETPOOBODM::ApplyPooOrders(int64_t idNetPaket, int64_t idPog) {
   return static_cast<int>(pending.size());
 }
 
+void AddNewPackagePerson(data::pool::TDM& dm, int64_t idNetPaket, int64_t sfOsb, int64_t idPog) {
+  TNETPOOBODM persons(&dm);
+  if (persons.IsNewPooPerson(idNetPaket, sfOsb, idPog))
+    persons.AddPooOrder(idNetPaket, sfOsb, "", "", "", "U");
+}
+
 }  // namespace radod::domain::persons

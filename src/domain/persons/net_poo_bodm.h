@@ -46,4 +46,8 @@ class TNETPOOBODM : public data::bo::TBODM {
   security::TACTBODM log_;
 };
 
+// The package's authorised person changes to the person: a pending entry of kind "U" is added
+// when the person is neither pending in the package nor valid on the contract.
+void AddNewPackagePerson(data::pool::TDM& dm, int64_t idNetPaket, int64_t sfOsb, int64_t idPog);
+
 }  // namespace radod::domain::persons
