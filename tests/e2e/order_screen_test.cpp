@@ -58,6 +58,7 @@ class OrderScreenE2E : public ::testing::TestWithParam<Backend> {
         "INSERT INTO USR (USR, SFOSB, SFORG, GSL, DANSPRGSL, GSLNAP, AKT, LIMSFDJV) "
         "VALUES ('ANA', 1, 1, :G, :D, 0, 'D', 'N')",
         {{"G", security::HashPassword("Geslo.123", true)}, {"D", Clock::Today()}});
+    db_->Execute("INSERT INTO RGT (IDRGT, USR, SFRGT) VALUES (101, 'ANA', '063')");
     db_->Execute(
         "INSERT INTO OSB (SFOSB, NZV, IME, SFSOS, KRTBNK, SFSGS) VALUES (10, 'Novak', 'Ana', "
         "'F', 'K10', 'P')");

@@ -382,11 +382,12 @@ void GetTransaction(DesktopCall& frame, soap::SoapCall& call) {
   if (In(transakcija, {"+", "b", "-", "p", "N", "P", "o", "R"})) {
     if (In(transakcija, {"-", "p"}) && text("Lastni") == "D")
       response.Add("OSB", ClientSection(dm, sfOsb));
+    // The client's open contracts: those without a closing day.
     if (transakcija != "+" && transakcija != "-")
-      response.Add("POGOSB", SectionOf(dm,
-                                       "SELECT * FROM POG WHERE SFOSB = :SFOSB AND (AKT = 'D' OR "
-                                       "AKT IS NULL) ORDER BY IDPOG",
-                                       {{"SFOSB", sfOsb}}));
+      response.Add(
+          "POGOSB",
+          SectionOf(dm, "SELECT * FROM POG WHERE SFOSB = :SFOSB AND DANZPR IS NULL ORDER BY IDPOG",
+                    {{"SFOSB", sfOsb}}));
   }
   std::string requestRcn = text("SfRcn");
   std::string idNetRcn = Stored(packages, "IDNETRCN"), sfRcn = Stored(packages, "SFRCN");
@@ -458,10 +459,11 @@ void GetTransaction(DesktopCall& frame, soap::SoapCall& call) {
            {"KontrolaZalogeError", zalogaError},
            {"IsXetraNrc", ""}}));
   security::TACTBODM log(&dm);
+  log.AddReadValue("Id", "TRAN");
   log.AddReadValue("IdNetPaket", std::to_string(idNetPaket));
   log.AddReadValue("IdNetNrc", std::to_string(idNetNrc));
   log.AddReadValue("Transakcija", transakcija);
-  log.LogRead("NETNRC", "TRAN");
+  log.LogRead("NETNRC", "Id");
   call.SetOut("AXMLMPDPRESPONSE", response.Text());
   call.SetResult(mode);
 }
