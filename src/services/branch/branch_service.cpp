@@ -29,21 +29,18 @@ constexpr const char* kSessionOperations[] = {
 }  // namespace
 
 void RegisterBranchService(soap::ServiceRegistry& registry) {
-  for (const char* operation : kSessionOperations)
-    RegisterDesktopOperation(registry, kBranch, operation, true);
+  for (const char* operation : kSessionOperations) RegisterDesktopOperation(registry, kBranch, operation, true);
   RegisterOrderOperations(registry, kBranch);
   RegisterOrderScreenOperations(registry, kBranch);
   RegisterAccountOperations(registry, kBranch);
 
   RegisterDesktopOperation(registry, kBranch, "Login", false, BranchLogin, "LogIn");
   RegisterDesktopOperation(
-      registry, kBranch, "Logout", true,
-      [](DesktopCall& frame, soap::SoapCall&) { Logout(frame, true); }, "LogOut");
-  RegisterDesktopOperation(registry, kBranch, "ChangePassword", true,
-                           [](DesktopCall& frame, soap::SoapCall& call) {
-                             frame.Log("SOAP Request received");
-                             ChangePassword(frame, call);
-                           });
+      registry, kBranch, "Logout", true, [](DesktopCall& frame, soap::SoapCall&) { Logout(frame, true); }, "LogOut");
+  RegisterDesktopOperation(registry, kBranch, "ChangePassword", true, [](DesktopCall& frame, soap::SoapCall& call) {
+    frame.Log("SOAP Request received");
+    ChangePassword(frame, call);
+  });
 
   RegisterProfilOperations(registry);
 
@@ -63,20 +60,17 @@ void RegisterBranchService(soap::ServiceRegistry& registry) {
       },
       "GetNoviObrazci");
 
-  RegisterDesktopOperation(registry, kBranch, "GetAmundi", true,
-                           [](DesktopCall& frame, soap::SoapCall& call) {
-                             call.SetResult(GetAmundi(frame.DM(), call.Int("ASfVp")));
-                           });
+  RegisterDesktopOperation(registry, kBranch, "GetAmundi", true, [](DesktopCall& frame, soap::SoapCall& call) {
+    call.SetResult(GetAmundi(frame.DM(), call.Int("ASfVp")));
+  });
 
-  RegisterDesktopOperation(registry, kBranch, "GetObvestilo", false,
-                           [](DesktopCall& frame, soap::SoapCall& call) {
-                             call.SetResult(GetObvestilo(frame.DM(), call.String("ASif")));
-                           });
+  RegisterDesktopOperation(registry, kBranch, "GetObvestilo", false, [](DesktopCall& frame, soap::SoapCall& call) {
+    call.SetResult(GetObvestilo(frame.DM(), call.String("ASif")));
+  });
 
-  RegisterDesktopOperation(
-      registry, kBranch, "GetSQL", true, [](DesktopCall& frame, soap::SoapCall& call) {
-        call.SetOut("AXMLMPDPRESPONSE", GetSQL(frame.DM(), call.String("AXMLDPREQUEST")));
-      });
+  RegisterDesktopOperation(registry, kBranch, "GetSQL", true, [](DesktopCall& frame, soap::SoapCall& call) {
+    call.SetOut("AXMLMPDPRESPONSE", GetSQL(frame.DM(), call.String("AXMLDPREQUEST")));
+  });
 
   // Its log lines carry the security id, and the END line the result (normal exit only).
   registry.Register("IKIVPoslovalnica", "GetFundType", [](soap::SoapCall& call) {
@@ -87,8 +81,7 @@ void RegisterBranchService(soap::ServiceRegistry& registry) {
       DesktopCall frame(log, "VODARozivadudude.GetFundType", call, true, false);
       call.SetOut("AXMLDPRESPONSE", GetFundType(frame.DM(), call.Int("ASfVp")));
     }
-    log.Write("VODARozivadudude.GetFundType: END, SfVp = " + sfVp +
-              ", Result = " + call.String("AXMLDPRESPONSE"));
+    log.Write("VODARozivadudude.GetFundType: END, SfVp = " + sfVp + ", Result = " + call.String("AXMLDPRESPONSE"));
   });
 }
 

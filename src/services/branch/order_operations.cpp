@@ -32,6 +32,9 @@ using domain::orders::TextOf;
 using domain::orders::TNETNRCBODM;
 using domain::orders::TNETPaketBODM;
 
+// A contract is active until its termination day.
+constexpr const char* kActive = "(DANPRP IS NULL OR DANPRP >= :DAN)";
+
 data::DataSet LoadRequest(const std::string& text) {
   data::DataSet request;
   if (!datapacket::LoadPacket(text, request)) throw RadodError(ec::InternalError);
@@ -56,10 +59,7 @@ data::DataSet WithValue(const data::DataSet& request, const std::string& name,
   data::DataSet out(fields);
   out.Open();
   std::vector<Value> row;
-  for (int i = 0; i < request.FieldCount(); ++i) {
-    const Value& v = request.Get(i);
-    row.push_back(i == index || v.IsNull() ? v : Value(data::FieldText(request.Fields()[i], v)));
-  }
+  for (int i = 0; i < request.FieldCount(); ++i) row.push_back(request.Get(i));
   row.resize(fields.size());
   row[index] = Value(value);
   out.LoadRow(std::move(row));
@@ -107,7 +107,7 @@ std::string QueryPacket(data::pool::TDM& dm, const std::string& sql,
 
 void GetOrders(DesktopCall& frame, soap::SoapCall& call) {
   data::pool::TDM& dm = frame.DM();
-  call.SetResult("");
+  call.SetResult(std::string());
   call.SetOut("AXMLMPDPResponse", "");
   const data::DataSet request = LoadRequest(call.String("AXMLDPRequest"));
   const DateTime today = Clock::Today();
@@ -162,12 +162,14 @@ void GetOrderAccount(DesktopCall& frame, soap::SoapCall& call) {
     if (RequestText(request, "ChangePoo") == "TRUE") {
       const std::optional<int64_t> poo = RequestInt(request, "SfOsbPoo");
       if (poo.value_or(0) != IntOf(packages.FieldValue("SFOSBPOO"))) {
+        data::db::TransactionScope transaction(dm.dbKiv());
         if (poo && *poo != 0)
           domain::persons::AddNewPackagePerson(dm, idNetPaket, *poo,
                                                IntOf(packages.FieldValue("IDPOG")));
         packages.tNETPAKET().Edit();
         packages.tNETPAKET().Set("SFOSBPOO", poo ? Value(*poo) : Value());
         packages.tNETPAKET().Post();
+        transaction.Commit();
       }
     }
     mode = ScreenMode(dm, packages);
@@ -226,19 +228,35 @@ void GetOrderAccount(DesktopCall& frame, soap::SoapCall& call) {
     if (code.empty() || code == "N" || code == "R")
       response.Add("SIFSGS",
                    QueryPacket(dm, "SELECT SIF, NZV FROM SIF WHERE SSF = 'SGS' ORDER BY SIF"));
-    response.Add("BNT", QueryPacket(dm, "SELECT * FROM BNT ORDER BY SFBNT"));
     // Contract choice when none is given: none active gives a new contract, one is taken.
     std::vector<int64_t> active;
     {
-      data::db::Query q(
-          dm.dbKiv(), "SELECT IDPOG FROM POG WHERE SFOSB = :SFOSB AND (AKT = 'D' OR AKT IS NULL)");
-      q.Set("SFOSB", *client).Open();
+      data::db::Query q(dm.dbKiv(),
+                        std::string("SELECT IDPOG FROM POG WHERE SFOSB = :SFOSB AND ") + kActive);
+      q.Set("SFOSB", *client).Set("DAN", Clock::Today()).Open();
       while (q.Next()) active.push_back(IntOf(q.Get(size_t{0})));
     }
     if (idPog.empty()) {
       if (active.empty()) idPog = "-1";
       if (active.size() == 1) idPog = std::to_string(active.front());
     }
+    const int64_t contract = TryParseInt(Trim(idPog)).value_or(0);
+    // The contract's current price-list groups are the defaults of the screen.
+    std::string contractDjv;
+    if (contract > 0) {
+      data::db::Query q(dm.dbKiv(), "SELECT SFBNT, SFBNTTT, SFDJV FROM POG WHERE IDPOG = :IDPOG");
+      q.Set("IDPOG", contract).Open();
+      if (q.Next()) {
+        if (text("SfBnt").empty()) sfBnt = TextOf(q.Get("SFBNT"));
+        if (text("SfBntTT").empty()) sfBntTT = TextOf(q.Get("SFBNTTT"));
+        contractDjv = TextOf(q.Get("SFDJV"));
+      }
+    }
+    response.Add("BNT", QueryPacket(dm, "SELECT * FROM BNT ORDER BY SFBNT"));
+    auto contractTypes = [&](const std::string& activity) {
+      return QueryPacket(dm, "SELECT * FROM SFPOG WHERE SFDJV = :SFDJV ORDER BY SFPOG",
+                         {{"SFDJV", activity}});
+    };
     if (idPog == "-1") {
       std::vector<std::pair<std::string, std::string>> kinds;
       const std::string allowed = dm.PoslDjv;
@@ -257,15 +275,27 @@ void GetOrderAccount(DesktopCall& frame, soap::SoapCall& call) {
             datapacket::AppendRow({"SfDjv", "Nzv"}, {}, "", djv, {"SfDjv=" + code, "Nzv=" + name});
       if (kinds.size() == 1) sfDjv = kinds.front().first;
       response.Add("DJV", djv);
+      response.Add("SFPOG2", contractTypes(sfDjv));
     } else if (!idPog.empty()) {
-      response.Add("POG", QueryPacket(dm, "SELECT * FROM POG WHERE IDPOG = :IDPOG",
-                                      {{"IDPOG", TryParseInt(Trim(idPog)).value_or(0)}}));
+      response.Add(
+          "POG", QueryPacket(dm, "SELECT * FROM POG WHERE IDPOG = :IDPOG", {{"IDPOG", contract}}));
+      response.Add("SFPOG", contractTypes(contractDjv));
+      response.Add("SFPOG2", contractTypes(sfDjv.empty() ? contractDjv : sfDjv));
     }
     if (mode == "INSERT" || mode == "EDIT")
       response.Add(
           "POG2",
-          QueryPacket(dm, "SELECT * FROM POG WHERE SFOSB = :SFOSB AND (AKT = 'D' OR AKT IS NULL)",
-                      {{"SFOSB", *client}}));
+          QueryPacket(dm, std::string("SELECT * FROM POG WHERE SFOSB = :SFOSB AND ") + kActive,
+                      {{"SFOSB", *client}, {"DAN", Clock::Today()}}));
+    response.Add("KATOSB",
+                 QueryPacket(dm, "SELECT * FROM KATOSB WHERE SFOSB = :SFOSB ORDER BY DANOD",
+                             {{"SFOSB", *client}}));
+    response.Add(
+        "RCN2",
+        QueryPacket(dm, "SELECT * FROM NETRCN WHERE IDNETPAKET = :IDNETPAKET ORDER BY IDNETRCN",
+                    {{"IDNETPAKET", idNetPaket}}));
+    response.Add("RCN", QueryPacket(dm, "SELECT * FROM RCN WHERE SFOSB = :SFOSB ORDER BY SFRCN",
+                                    {{"SFOSB", *client}}));
   } else {
     response.Add("DAVCNAIZJAVA", davcna);
   }
@@ -314,6 +344,8 @@ void GetOrderAccount(DesktopCall& frame, soap::SoapCall& call) {
                  QueryPacket(dm, "SELECT SIF, NZV FROM SIF WHERE SSF = 'PRO' ORDER BY SIF"));
     response.Add("SIFPRIM",
                  QueryPacket(dm, "SELECT SIF, NZV FROM SIF WHERE SSF = 'PRI' ORDER BY SIF"));
+    response.Add("NETPOO", QueryPacket(dm, "SELECT * FROM NETPOO WHERE IDNETPAKET = :IDNETPAKET",
+                                       {{"IDNETPAKET", idNetPaket}}));
   }
   security::TACTBODM log(&dm);
   for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
@@ -333,7 +365,8 @@ void GetOrderAccount(DesktopCall& frame, soap::SoapCall& call) {
            {"Racuni_36573", iniSet.Racuni_36573() ? "D" : "N"},
            {"VprasalnikOpozorilo_36841", iniSet.VprasalnikOpozorilo_36841() ? "D" : "N"}})
     log.AddReadValue(name, value);
-  log.LogRead("NETPAKET", "ORDACC");
+  log.AddReadValue("Id", "ORDACC");  // the entry's key
+  log.LogRead("NETPAKET", "Id");
   call.SetOut("AXMLMPDPRESPONSE", response.Text());
   call.SetResult(mode);
 }
@@ -436,7 +469,7 @@ void GetRevision(DesktopCall& frame, soap::SoapCall& call) {
 
 void SaveTransaction(DesktopCall& frame, soap::SoapCall& call) {
   data::pool::TDM& dm = frame.DM();
-  call.SetResult("OK");
+  call.SetResult(std::string("OK"));
   data::DataSet request = LoadRequest(call.String("AXMLDPREQUEST"));
   const int64_t idNetNrc = RequestInt(request, "IdNetNrc").value_or(0);
   if (idNetNrc <= 0) return;

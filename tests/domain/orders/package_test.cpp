@@ -238,6 +238,17 @@ TEST_P(PackageTest, SummaryCountsOrdersAndRefusals) {
   EXPECT_EQ(IntOf(Scalar("SELECT SUMREFNRC FROM NETPAKET WHERE IDNETPAKET = :I", {{"I", id}})), 1);
 }
 
+TEST_P(PackageTest, SummaryOfAFullPackageFitsItsColumn) {
+  const int64_t id = NewPackage("V");
+  for (int i = 0; i < 30; ++i)
+    NewEnteredOrder(id, "+", {{"SfVp", Value(100)}, {"Lot", Value("1")}});
+  TNETPaketBODM(&DM()).RefreshSummary(id, false);
+  const std::string opis = Text("SELECT OPIS FROM NETPAKET WHERE IDNETPAKET = :I", {{"I", id}});
+  EXPECT_EQ(opis.size(), 250u);
+  EXPECT_TRUE(opis.starts_with("Prenos VP,Prenos VP,"));
+  EXPECT_EQ(IntOf(Scalar("SELECT SUMNRC FROM NETPAKET WHERE IDNETPAKET = :I", {{"I", id}})), 30);
+}
+
 TEST_P(PackageTest, CopyStartsEnteredWithAFreshNumberAndRejectionNeedsAnOpenPackage) {
   const int64_t id = NewPackage("V");
   Exec(
