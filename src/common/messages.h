@@ -256,6 +256,31 @@ inline constexpr Message FreeQuantityShortCustody{
     "ecFreeQuantityShortCustody",
     "Prodano večje število lotov kot je zaloga pri tem skrbniku. Trenutno na zalogi %s lotov na dan %s, "
     "skrbniška pogodba %s."};
+// Order screens, authorised persons and cash accounts
+inline constexpr Message WarningKomitentNotSelected{"ecWarningKomitentNotSelected", "Komitent ni izbran !"};
+inline constexpr Message WarningTrgRacNotSelected{"ecWarningTrgRacNotSelected", "Trgovalni račun ni izbran !"};
+inline constexpr Message WarningDenRacNotSelected{"ecWarningDenRacNotSelected", "Denarni račun ni izbran !"};
+inline constexpr Message TransactionNotChosen{"", "Potrebno je izbrati vrsto transakcije !"};
+inline constexpr Message OdpRacSamostojna{"ecOdpRacSamostojna",
+                                          "Odpiranje računa mora biti samostojna transakcija."};
+inline constexpr Message SprDenRacSamostojna{"ecSprDenRacSamostojna",
+                                             "Sprememba denarnega računa mora biti samostojna transakcija."};
+inline constexpr Message NoExplicitConsent{
+    "", "Za obstojeco pogodbo ne obstaja izrecno soglasje in narocila ni mogoce vnesti !"};
+inline constexpr Message InternalErrorRegkomOsb{"", "INTERNAL ERROR REGKOM->OSB!"};
+inline constexpr Message PackageNotEditable{"ecPackageNotEditable",
+                                            "Paketa %s ni mogoče spreminjati (status ali lastnik)."};
+inline constexpr Message OrderNotStornable{"ecOrderNotStornable",
+                                           "Naročila %s ni mogoče preklicati ali spremeniti."};
+inline constexpr Message WarningPoobOsbVnesena{"ecWarningPoobOsbVnesena", "Pooblaščena oseba je že vnešena."};
+inline constexpr Message PooOrderApplied{"ecPooOrderApplied", "Pooblaščena oseba je že prenesena na pogodbo."};
+inline constexpr Message RequestBankaSelect{"ecRequestBankaSelect", "Banka ni izbrana !"};
+inline constexpr Message WarningRacunExists{"ecWarningRacunExists", "Račun %s že obstaja."};
+inline constexpr Message AccountOrderApplied{"ecAccountOrderApplied",
+                                             "Denarni račun je že prenesen na pogodbo."};
+inline constexpr Message InternalErrorIdNetPaket{"ecInternalErrorIdNetPaket",
+                                                 "INTERNAL ERROR! IdNetPaket not found."};
+inline constexpr Message InternalErrorIdPog{"ecInternalErrorIdPog", "INTERNAL ERROR! IdPog not found."};
 }  // namespace ec
 
 }  // namespace radod

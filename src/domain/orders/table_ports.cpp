@@ -2,6 +2,7 @@
 #include "domain/orders/table_ports.h"
 
 #include "data/db/connection.h"
+#include "domain/accounts/net_rcn_bodm.h"
 #include "security/actionlog/act_bodm.h"
 
 namespace radod::domain::orders {
@@ -45,10 +46,11 @@ std::string TableClientPort::FullName(int64_t sfOsb) {
 }
 
 std::optional<int64_t> TableCashAccountPort::AccountOfCashOrder(int64_t idNetRcn) {
-  data::db::Query q(dm_.dbKiv(), "SELECT SFRCN FROM NETRCN WHERE IDNETRCN = :IDNETRCN");
-  q.Set("IDNETRCN", idNetRcn).Open();
-  if (!q.Next() || q.Get(size_t{0}).IsNull()) return std::nullopt;
-  return q.Get(size_t{0}).AsInt();
+  accounts::TNETRCNBODM orders(&dm_);
+  if (!orders.LocateNetRcn(idNetRcn)) return std::nullopt;
+  const Value& sfRcn = orders.tNETRCN().Get("SFRCN");
+  if (sfRcn.IsNull()) return std::nullopt;
+  return sfRcn.AsInt();
 }
 
 double TableCurrencyPort::ExchangeRate(const std::string& sfVln, const std::string& sfVlt,

@@ -4,7 +4,9 @@
 #include "services/branch/branch_service.h"
 
 #include "host/version.h"
+#include "services/branch/account_operations.h"
 #include "services/branch/order_operations.h"
+#include "services/branch/order_screen_operations.h"
 #include "services/branch/profil_operations.h"
 #include "services/branch/small_operations.h"
 #include "services/common/desktop_call.h"
@@ -20,18 +22,17 @@ const DesktopService kBranch{"IKIVPoslovalnica", "VODARozivadudude", &BranchLog}
 
 // Operations that need a session; all those that change data are among them.
 constexpr const char* kSessionOperations[] = {
-    "GetClients", "GetStocks", "GetAccounts",
-    "GetOrderTransactions", "GetOrderPoo", "DeleteOrderPoo",
-    "GetOrderRcn", "SaveOrderRcn", "DeleteOrderRcn", "GetOsbSif", "SaveOsbSif", "GetOrderAddress",
-    "GetDepositorySaldo", "GetTransaction",
-    "StornoTransaction", "GetTransactionRealization", "GetPrintdata", "GetOsbDetail",
-    "SaveOsbDetail", "SavePogDetail", "GetThirdRight", "GetExAnte"};
+    "GetClients",      "GetStocks",          "GetOsbSif",     "SaveOsbSif",
+    "GetOrderAddress", "GetDepositorySaldo", "GetPrintdata",  "GetOsbDetail",
+    "SaveOsbDetail",   "SavePogDetail",      "GetThirdRight", "GetExAnte"};
 
 }  // namespace
 
 void RegisterBranchService(soap::ServiceRegistry& registry) {
   for (const char* operation : kSessionOperations) RegisterDesktopOperation(registry, kBranch, operation, true);
   RegisterOrderOperations(registry, kBranch);
+  RegisterOrderScreenOperations(registry, kBranch);
+  RegisterAccountOperations(registry, kBranch);
 
   RegisterDesktopOperation(registry, kBranch, "Login", false, BranchLogin, "LogIn");
   RegisterDesktopOperation(

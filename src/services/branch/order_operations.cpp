@@ -14,6 +14,7 @@
 #include "domain/orders/net_paket_bodm.h"
 #include "domain/orders/order_codes.h"
 #include "domain/orders/row_values.h"
+#include "domain/persons/net_poo_bodm.h"
 #include "security/actionlog/act_bodm.h"
 #include "security/rights/rgt_bodm.h"
 #include "settings/iniset_bodm.h"
@@ -162,6 +163,9 @@ void GetOrderAccount(DesktopCall& frame, soap::SoapCall& call) {
       const std::optional<int64_t> poo = RequestInt(request, "SfOsbPoo");
       if (poo.value_or(0) != IntOf(packages.FieldValue("SFOSBPOO"))) {
         data::db::TransactionScope transaction(dm.dbKiv());
+        if (poo && *poo != 0)
+          domain::persons::AddNewPackagePerson(dm, idNetPaket, *poo,
+                                               IntOf(packages.FieldValue("IDPOG")));
         packages.tNETPAKET().Edit();
         packages.tNETPAKET().Set("SFOSBPOO", poo ? Value(*poo) : Value());
         packages.tNETPAKET().Post();

@@ -1,0 +1,212 @@
+// The order screens, cash-account and authorised-person orders through the real server on
+// the embedded database and on PostgreSQL: a clerk opens a new buy, adds a cash-account order
+// and an authorised person to the package, and cancels and changes a sent buy.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "common/clock.h"
+#include "datapacket/packet_builder.h"
+#include "security/password_hash.h"
+#include "support/db_backends.h"
+#include "support/server_instance.h"
+#include "support/soap_client.h"
+
+namespace radod::test {
+namespace {
+
+using data::db::Backend;
+
+std::string Section(const std::string& response, const std::string& name) {
+  const std::string begin = "<BEGIN DATAPACKET=\"" + name + "\"/>";
+  const std::string end = "<END DATAPACKET=\"" + name + "\"/>";
+  const size_t from = response.find(begin);
+  const size_t to = response.find(end);
+  if (from == std::string::npos || to == std::string::npos) return {};
+  return response.substr(from + begin.size(), to - from - begin.size());
+}
+
+std::string Attribute(const std::string& packet, const std::string& name) {
+  std::smatch match;
+  if (!std::regex_search(packet, match, std::regex(" " + name + "=\"([^\"]*)\""))) return {};
+  return match[1];
+}
+
+std::string Request(const std::vector<std::pair<std::string, std::string>>& values) {
+  datapacket::StringList names, lines;
+  for (const auto& [name, value] : values) {
+    names.push_back(name);
+    lines.push_back(name + "=" + value);
+  }
+  return datapacket::AppendRow(names, {}, "", "", lines);
+}
+
+class OrderScreenE2E : public ::testing::TestWithParam<Backend> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == Backend::PostgreSQL) {
+      if (testing::TestPgConnectionString().empty()) GTEST_SKIP() << "RADOD_TEST_PG is not set";
+      database_ = std::make_unique<testing::FreshDatabase>(Backend::PostgreSQL);
+      server_.UseDatabase(database_->Alias(), database_->User());
+    }
+    server_.Start({{"RADOD_ADMIN_PASSWORD", "Admin.Start1"}});
+    db_ = database_ ? database_->Connect()
+                    : data::db::Connection::Open({"KIV", Backend::SQLite,
+                                                  (server_.Folder() / "kiv.db").string(), "SQLITE"},
+                                                 "radod", "radod");
+    db_->Execute(
+        "INSERT INTO USR (USR, SFOSB, SFORG, GSL, DANSPRGSL, GSLNAP, AKT, LIMSFDJV) "
+        "VALUES ('ANA', 1, 1, :G, :D, 0, 'D', 'N')",
+        {{"G", security::HashPassword("Geslo.123", true)}, {"D", Clock::Today()}});
+    db_->Execute("INSERT INTO RGT (IDRGT, USR, SFRGT) VALUES (101, 'ANA', '063')");
+    db_->Execute(
+        "INSERT INTO OSB (SFOSB, NZV, IME, SFSOS, KRTBNK, SFSGS) VALUES (10, 'Novak', 'Ana', "
+        "'F', 'K10', 'P')");
+    db_->Execute(
+        "INSERT INTO OSB (SFOSB, NZV, IME, SFSOS, KRTBNK) VALUES (11, 'Kos', 'Eva', 'F', 'K11')");
+    db_->Execute(
+        "INSERT INTO POG (IDPOG, SFOSB, SFDJV, KRT, SFRCN) VALUES (20, 10, 'N', 'T-20', 5)");
+    db_->Execute("INSERT INTO RCN (SFRCN, IDPOG, RCN, AKT) VALUES (5, 20, '0510', 'D')");
+    db_->Execute(
+        "INSERT INTO NETPAKET (IDNETPAKET, USR, STATUS, SFOSB, IDPOG, SFRCN, SFORG) VALUES (700, "
+        "'ANA', 'V', 10, 20, 5, 1)");
+    const SoapReply login =
+        Branch("Login", {{"AUsername", "ANA"}, {"APassword", "Geslo.123"}, {"ASID", ""}});
+    ASSERT_EQ(login.status, 200) << login.FaultString();
+    cookie_ = "SID=" + SidOfLoginPacket(login.Value("return"));
+  }
+
+  SoapReply Branch(const std::string& op,
+                   const std::vector<std::pair<std::string, std::string>>& params,
+                   std::optional<std::string> cookie = std::nullopt) {
+    return CallSoap(server_.Port(), kBranchNamespace, op, params, std::move(cookie));
+  }
+  SoapReply Call(const std::string& op,
+                 const std::vector<std::pair<std::string, std::string>>& params) {
+    return Branch(op, params, cookie_);
+  }
+  std::string Text(const std::string& sql) {
+    data::db::Query q(*db_, sql);
+    q.Open();
+    return q.Next() && !q.Get(size_t{0}).IsNull() ? q.Get(size_t{0}).AsString() : std::string();
+  }
+
+  ServerInstance server_{{"DEBUGLOG=D"}};
+  std::unique_ptr<testing::FreshDatabase> database_;
+  std::unique_ptr<data::db::Connection> db_;
+  std::string cookie_;
+};
+
+TEST_P(OrderScreenE2E, NewBuyAppearsInTheNewStatusAndTheListShowsTheEnteredOrders) {
+  SoapReply reply = Call("GetTransaction",
+                         {{"AXMLDPREQUEST", Request({{"IdNetPaket", "700"}, {"Transakcija", "N"}})},
+                          {"AXMLMPDPRESPONSE", ""}});
+  ASSERT_EQ(reply.status, 200) << reply.FaultString();
+  EXPECT_EQ(reply.Value("return"), "INSERT");
+  const std::string response = Section(reply.Value("AXMLMPDPRESPONSE"), "RESPONSE");
+  const std::string id = Attribute(response, "IdNetNrc");
+  ASSERT_FALSE(id.empty());
+  EXPECT_EQ(Attribute(response, "SfRcn"), "R5");
+  EXPECT_EQ(Text("SELECT STATUS FROM NETNRC WHERE IDNETNRC = " + id), "0");
+  EXPECT_FALSE(Section(reply.Value("AXMLMPDPRESPONSE"), "RCN").empty());
+
+  // Transfers are created as "+"; a package that does not exist gets nothing.
+  reply = Call("GetTransaction",
+               {{"AXMLDPREQUEST", Request({{"IdNetPaket", "700"}, {"Transakcija", "B"}})},
+                {"AXMLMPDPRESPONSE", ""}});
+  ASSERT_EQ(reply.status, 200) << reply.FaultString();
+  EXPECT_EQ(Attribute(Section(reply.Value("AXMLMPDPRESPONSE"), "RESPONSE"), "Transakcija"), "+");
+  reply = Call("GetTransaction",
+               {{"AXMLDPREQUEST", Request({{"IdNetPaket", "999"}, {"Transakcija", "N"}})},
+                {"AXMLMPDPRESPONSE", ""}});
+  EXPECT_EQ(reply.status, 500);
+  EXPECT_EQ(Text("SELECT COUNT(*) FROM NETNRC WHERE IDNETPAKET = 999"), "0");
+
+  db_->Execute("UPDATE NETNRC SET STATUS = 'V' WHERE IDNETNRC = " + id);
+  reply = Call("GetOrderTransactions",
+               {{"AXMLDPRequest", Request({{"IdNetPaket", "700"}})}, {"AXMLMPDPResponse", ""}});
+  ASSERT_EQ(reply.status, 200) << reply.FaultString();
+  EXPECT_EQ(reply.Value("return"), "EDIT");
+  EXPECT_EQ(Attribute(Section(reply.Value("AXMLMPDPResponse"), "NETNRC"), "IDNETNRC"), id);
+  EXPECT_FALSE(Section(reply.Value("AXMLMPDPResponse"), "GRPTRANSAKCIJA").empty());
+}
+
+TEST_P(OrderScreenE2E, CashAccountOrderAndAuthorisedPersonAreAddedToThePackage) {
+  SoapReply reply = Call("SaveOrderRcn", {{"AXMLDPREQUEST", Request({{"IdNetRcn", ""},
+                                                                     {"IdNetPaket", "700"},
+                                                                     {"SfOsbBnk", "10"},
+                                                                     {"Rcn", "0510 0801-2"},
+                                                                     {"IBAN", "si56"},
+                                                                     {"Mdl", ""},
+                                                                     {"Skl", ""},
+                                                                     {"RcnPoo", ""}})}});
+  ASSERT_EQ(reply.status, 200) << reply.FaultString();
+  const std::string idNetRcn = reply.Value("return");
+  EXPECT_EQ(Text("SELECT RCN FROM NETRCN WHERE IDNETRCN = " + idNetRcn), "05100801-2");
+  reply =
+      Call("SaveOrderRcn",
+           {{"AXMLDPREQUEST", Request({{"IdNetPaket", "700"}, {"SfOsbBnk", ""}, {"Rcn", "1"}})}});
+  EXPECT_EQ(reply.FaultString(), "Banka ni izbrana !");
+
+  reply = Call("GetOrderRcn", {{"AXMLDPREQUEST", Request({{"IdNetPaket", "700"}, {"IdPog", "20"}})},
+                               {"AXMLMPDPRESPONSE", ""}});
+  ASSERT_EQ(reply.status, 200) << reply.FaultString();
+  EXPECT_EQ(reply.Value("return"), "EDIT");
+  EXPECT_EQ(Attribute(Section(reply.Value("AXMLMPDPRESPONSE"), "NETRCN"), "Rcn4443"),
+            "SI56 0510 0801 2");
+
+  reply =
+      Call("GetOrderPoo",
+           {{"AXMLDPREQUEST",
+             Request({{"IdNetPaket", "700"}, {"IdPog", "20"}, {"KrtBnk", "K11"}, {"SfSpo", "P"}})},
+            {"AXMLMPDPRESPONSE", ""}});
+  ASSERT_EQ(reply.status, 200) << reply.FaultString();
+  EXPECT_EQ(Attribute(Section(reply.Value("AXMLMPDPRESPONSE"), "NETPOO"), "SFOSB"), "11");
+  reply =
+      Call("GetOrderPoo",
+           {{"AXMLDPREQUEST", Request({{"IdNetPaket", "700"}, {"KrtBnk", "K11"}, {"SfSpo", "P"}})},
+            {"AXMLMPDPRESPONSE", ""}});
+  EXPECT_EQ(reply.FaultString(), "Pooblaščena oseba je že vnešena.");
+
+  // A sent package is no longer changed at the branch.
+  db_->Execute("UPDATE NETPAKET SET STATUS = 'P' WHERE IDNETPAKET = 700");
+  reply = Call("DeleteOrderRcn", {{"AIdNetRcn", idNetRcn}});
+  EXPECT_EQ(reply.status, 500);
+  EXPECT_EQ(Text("SELECT COUNT(*) FROM NETRCN"), "1");
+}
+
+TEST_P(OrderScreenE2E, SentBuyIsCancelledAndChanged) {
+  db_->Execute(
+      "INSERT INTO NETNRC (IDNETNRC, IDNETPAKET, TRANSAKCIJA, STATUS, SFSNR, SFVP, LOT, IDNRC) "
+      "VALUES (800, 700, 'N', 'P', 'O', 100, 5, 33)");
+  db_->Execute("UPDATE NETPAKET SET STATUS = 'P' WHERE IDNETPAKET = 700");
+  for (const std::string sf : {"STORNO", "STORNOCHANGE"}) {
+    SoapReply reply = Call(
+        "StornoTransaction",
+        {{"AXMLDPREQUEST", Request({{"SF", sf}, {"IDNETNRC", "800"}})}, {"AXMLMPDPRESPONSE", ""}});
+    ASSERT_EQ(reply.status, 200) << reply.FaultString();
+    const std::string response = Section(reply.Value("AXMLMPDPRESPONSE"), "RESPONSE");
+    const std::string paket = Attribute(response, "IDNETPAKET");
+    ASSERT_NE(paket, "0");
+    EXPECT_EQ(Attribute(response, "SFOSB"), "10");
+    EXPECT_EQ(Text("SELECT IDNETPAKETGEN FROM NETPAKET WHERE IDNETPAKET = " + paket), "700");
+    EXPECT_EQ(Text("SELECT SFSNR FROM NETNRC WHERE IDNETPAKET = " + paket),
+              sf == "STORNO" ? "S" : "C");
+  }
+  EXPECT_EQ(Text("SELECT SFSNR FROM NETNRC WHERE IDNETNRC = 800"), "C");
+  // An order that is no longer open is refused and nothing is written.
+  db_->Execute("UPDATE NETNRC SET STATUS = 'R' WHERE IDNETNRC = 800");
+  const std::string before = Text("SELECT COUNT(*) FROM NETPAKET");
+  SoapReply reply = Call("StornoTransaction",
+                         {{"AXMLDPREQUEST", Request({{"SF", "STORNO"}, {"IDNETNRC", "800"}})},
+                          {"AXMLMPDPRESPONSE", ""}});
+  EXPECT_EQ(reply.status, 500);
+  EXPECT_EQ(Text("SELECT COUNT(*) FROM NETPAKET"), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, OrderScreenE2E,
+                         ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
+                         testing::BackendName);
+
+}  // namespace
+}  // namespace radod::test
