@@ -4,6 +4,7 @@
 #include "services/branch/branch_service.h"
 
 #include "host/version.h"
+#include "services/branch/client_operations.h"
 #include "services/branch/small_operations.h"
 #include "services/common/desktop_call.h"
 #include "services/common/session_operations.h"
@@ -20,16 +21,16 @@ const DesktopService kBranch{"IKIVPoslovalnica", "VODARozivadudude", &BranchLog}
 constexpr const char* kSessionOperations[] = {
     "GetOrders", "GetOrderAccount", "GetClients", "GetStocks", "GetAccounts",
     "GetOrderTransactions", "ChangeOrderStatus", "DeleteOrder", "GetOrderPoo", "DeleteOrderPoo",
-    "GetOrderRcn", "SaveOrderRcn", "DeleteOrderRcn", "GetOsbSif", "SaveOsbSif", "GetOrderAddress",
+    "GetOrderRcn", "SaveOrderRcn", "DeleteOrderRcn", "GetOrderAddress",
     "GetRevision", "GetDepositorySaldo", "GetTransaction", "SaveTransaction", "DeleteTransaction",
-    "StornoTransaction", "GetTransactionRealization", "GetPrintdata", "GetOsbDetail",
-    "SaveOsbDetail", "SavePogDetail", "GetProfil", "GetProfilCalc", "GetProfilCalc2Splosno",
+    "StornoTransaction", "GetTransactionRealization", "GetPrintdata", "GetProfil", "GetProfilCalc", "GetProfilCalc2Splosno",
     "GetProfilCalc2UstrezneSkupine", "SaveProfil", "GetUstreznost", "GetThirdRight", "GetExAnte"};
 
 }  // namespace
 
 void RegisterBranchService(soap::ServiceRegistry& registry) {
   for (const char* operation : kSessionOperations) RegisterDesktopOperation(registry, kBranch, operation, true);
+  RegisterClientOperations(registry, kBranch);
 
   RegisterDesktopOperation(registry, kBranch, "Login", false, BranchLogin, "LogIn");
   RegisterDesktopOperation(
