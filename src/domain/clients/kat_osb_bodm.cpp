@@ -58,13 +58,19 @@ std::string TKatOsbBODM::GetKatOsb(int64_t idPog, int64_t sfOsb, DateTime day,
   q.AddSQL(" AND SFOSB = :SFOSB ");
   q.AddSQL(" AND SFPRO IS NOT NULL AND SFPRI IS NOT NULL ");
   const bool withContract = idPog >= 1;
+  // Nulls sort last on every backend as they do in the original dialect: a category of the
+  // contract or of a CFI prefix comes before the client-wide one (whose null SFCFI matches
+  // every CFI code, since "||" ignores nulls).
   q.AddSQL(withContract ? " AND (IDPOG = :IDPOG OR IDPOG IS NULL) " : " AND IDPOG IS NULL ");
   q.AddSQL(cfi.empty() ? " AND SFCFI IS NULL " : kCfiCondition);
   if (!withContract)
-    q.AddSQL(cfi.empty() ? " ORDER BY SFOSB " : " ORDER BY LENGTH(SfCfi) , SFCFI, SFOSB ");
+    q.AddSQL(cfi.empty() ? " ORDER BY SFOSB "
+                         : " ORDER BY LENGTH(SfCfi) NULLS LAST, SFCFI NULLS LAST, SFOSB ");
   else
-    q.AddSQL(cfi.empty() ? " ORDER BY IDPOG, SFOSB "
-                         : " ORDER BY LENGTH(SfCfi) , SFCFI, IDPOG, SFOSB ");
+    q.AddSQL(
+        cfi.empty()
+            ? " ORDER BY IDPOG NULLS LAST, SFOSB "
+            : " ORDER BY LENGTH(SfCfi) NULLS LAST, SFCFI NULLS LAST, IDPOG NULLS LAST, SFOSB ");
   q.SetParam("DAN", day.DateOnly());
   q.SetParam("SFOSB", sfOsb);
   if (withContract) q.SetParam("IDPOG", idPog);
@@ -130,7 +136,7 @@ bool TKatOsbBODM::FindKatOsb(int64_t sfOsb, int64_t idPog, int mode, DateTime da
     default:
       return false;  // no such search mode
   }
-  q.AddSQL(" ORDER BY IDPOG, LENGTH(SFCFI), SFCFI ");
+  q.AddSQL(" ORDER BY IDPOG NULLS LAST, LENGTH(SFCFI) NULLS LAST, SFCFI NULLS LAST ");
   q.SetParam("DAN", day.DateOnly());
   q.SetParam("SFOSB", sfOsb);
   if (usesContract) q.SetParam("IDPOG", idPog);

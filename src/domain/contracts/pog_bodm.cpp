@@ -283,7 +283,7 @@ PogList TPOGBODM::GetPogList(int64_t sfOsb, std::string_view state, bool ownTrad
                   ownTradingOnly ? std::vector<std::string>{"N"} : kDefaultActivities);
   }
   AddStateCondition(q, state, "P.");
-  q.AddSQL("ORDER BY P.KRTKDD");
+  q.AddSQL("ORDER BY P.KRTKDD NULLS LAST");
   q.SetParam("SFOSB", sfOsb);
   q.Open();
   if (!q.IsEmpty()) {
@@ -313,7 +313,7 @@ std::string TPOGBODM::GetPogListKrtBnk(std::string_view krtBnk, std::string_view
   else if (kind.empty())
     AddActivityIn(q, "AND SfDjv ", allActivities ? kPortalActivities : kDefaultActivities);
   AddStateCondition(q, state, "");
-  q.AddSQL("ORDER BY KRTKDD");
+  q.AddSQL("ORDER BY KRTKDD NULLS LAST");
   q.SetParam("SFOSB", sfOsb);
   q.Open();
   std::string packet = q.IsEmpty() ? std::string() : ContractPacket(q);
