@@ -158,6 +158,8 @@ inline constexpr Message BatchLockEmptyPath{"ecBatchLockEmptyPath",
                                             "A lock path of kind '%s' has no key level"};
 inline constexpr Message LockRegistryMissing{"ecLockRegistryMissing",
                                              "The user lock registry has not been created"};
+// Code lists
+inline constexpr Message InvalidSortColumns{"ecInvalidSortColumns", "'%s' is not a valid sort order"};
 // Clients, client categories and contracts
 inline constexpr Message InternalErrorDubloKrtBnk{"ecInternalErrorDubloKrtBnk",
                                                   "Obstaja več oseb z bančno številko %s (krtbnk). Uredi podatke."};
