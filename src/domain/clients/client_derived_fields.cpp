@@ -16,10 +16,6 @@ using data::FieldDef;
 using data::FieldType;
 using data::Value;
 
-// The code lists whose names a client row shows.
-constexpr const char* kClientCodeLists =
-    "('SOS','BON','KDL','SGS','OSD','OSBIZK','OSBNAM','OSBRAZ')";
-
 FieldDef Text(const char* name, int size) { return {name, FieldType::String, size}; }
 
 const std::vector<FieldDef>& ClientDerived() {
@@ -111,16 +107,6 @@ ClientLookups ClientLookups::Read(data::pool::TDM& dm) {
   ClientLookups lookups;
   data::db::Connection& db = dm.dbKiv();
   {
-    data::db::Query q(
-        db, std::string("SELECT SSF, SIF, NZV FROM SIF WHERE SSF IN ") + kClientCodeLists);
-    q.Open();
-    while (q.Next()) {
-      const Value nzv = q.Get(size_t{2});
-      lookups.codeNames[{q.Get(size_t{0}).AsString(), q.Get(size_t{1}).AsString()}] =
-          nzv.IsNull() ? std::string() : nzv.AsString();
-    }
-  }
-  {
     data::db::Query q(db, "SELECT SfDrz, Nzv FROM DRZ");
     q.Open();
     while (q.Next()) {
@@ -149,13 +135,14 @@ int64_t AgeInYears(DateTime birth, DateTime today) {
   return static_cast<int64_t>(std::trunc(static_cast<double>(days) / 365.25));
 }
 
-data::DataSet ClientRowsWithDerivedFields(const data::DataSet& rows, const ClientLookups& lookups) {
+data::DataSet ClientRowsWithDerivedFields(const data::DataSet& rows, const ClientLookups& lookups,
+                                          codes::TSIFBODM& codes) {
   const ClientColumns c(rows);
   const DateTime today = Clock::Today();
   auto code = [&](const char* list, const std::string& sif) {
-    return sif.empty() ? std::string()
-                       : Find(lookups.codeNames, std::pair<std::string, std::string>(list, sif));
+    return sif.empty() ? std::string() : codes.NameOf(list, sif);
   };
+
   auto country = [&](const std::string& sfDrz) { return Find(lookups.countryNames, sfDrz); };
   return WithDerivedFields(rows, ClientDerived(), [&](const data::Row& row, std::vector<Value>& d) {
     const std::string nzv = TextAt(row, c.nzv), ime = TextAt(row, c.ime), pst = TextAt(row, c.pst),

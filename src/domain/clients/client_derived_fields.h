@@ -10,22 +10,24 @@
 
 #include "data/dataset/data_set.h"
 #include "data/pool/tdm.h"
+#include "domain/codes/sif_bodm.h"
 
 namespace radod::domain {
 
-// Everything the derived fields of client rows look up, read once for a whole packet.
+// What the derived fields of client rows look up besides the code lists, read once for a
+// whole packet.
 struct ClientLookups {
-  std::map<std::pair<std::string, std::string>, std::string> codeNames;  // (SSF, SIF) -> NZV
-  std::map<std::string, std::string> countryNames;                       // DRZ: SfDrz -> Nzv
-  std::map<int64_t, std::string> activityNames;                          // SFDEJAVNOST
+  std::map<std::string, std::string> countryNames;  // DRZ: SfDrz -> Nzv
+  std::map<int64_t, std::string> activityNames;     // SFDEJAVNOST
   int64_t idVprInv = 0;
   bool vprasalnikOpozorilo = false;
 
   static ClientLookups Read(data::pool::TDM& dm);
 };
 
-// The client rows with every derived field.
-data::DataSet ClientRowsWithDerivedFields(const data::DataSet& rows, const ClientLookups& lookups);
+// The client rows with every derived field; code names come from codes (one read per list).
+data::DataSet ClientRowsWithDerivedFields(const data::DataSet& rows, const ClientLookups& lookups,
+                                          codes::TSIFBODM& codes);
 // The rows of the bank list: only LEILength and MTSMIFIR are derived.
 data::DataSet BankRowsWithDerivedFields(const data::DataSet& rows);
 

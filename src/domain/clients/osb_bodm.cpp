@@ -11,6 +11,7 @@
 #include "datapacket/packet_writer.h"
 #include "datapacket/request_reader.h"
 #include "domain/clients/client_derived_fields.h"
+#include "domain/codes/sif_bodm.h"
 #include "security/actionlog/act_bodm.h"
 #include "security/actionlog/action_log_hooks.h"
 
@@ -91,7 +92,8 @@ bool TOSBBODM::LocateOsbKrtBnk(std::string_view krtBnk) {
 
 std::string TOSBBODM::CurrentPacket() {
   const ClientLookups lookups = ClientLookups::Read(*DM());
-  return datapacket::WritePacket(ClientRowsWithDerivedFields(tOSB_, lookups));
+  if (!codes_) codes_ = std::make_unique<codes::TSIFBODM>(DM());
+  return datapacket::WritePacket(ClientRowsWithDerivedFields(tOSB_, lookups, *codes_));
 }
 
 std::string TOSBBODM::GetOsb(int64_t sfOsb) {

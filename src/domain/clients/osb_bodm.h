@@ -17,6 +17,10 @@ class TACTBODM;
 
 namespace radod::domain {
 
+namespace codes {
+class TSIFBODM;
+}
+
 class TOSBBODM : public data::bo::TBODM {
  public:
   // Pooled: takes a pool item for its life.
@@ -54,6 +58,7 @@ class TOSBBODM : public data::bo::TBODM {
   std::string CurrentPacket();
 
   std::unique_ptr<security::TACTBODM> log_;
+  std::unique_ptr<codes::TSIFBODM> codes_;  // code names, read once per list
   data::query::TFilter tOSB_;
 };
 

@@ -3,7 +3,7 @@
 
 #include "data/db/connection.h"
 
-namespace radod::domain {
+namespace radod::domain::codes {
 
 std::string TBNTBODM::GetBntNzv(int64_t sfBnt) {
   if (!names_) {
@@ -19,4 +19,4 @@ std::string TBNTBODM::GetBntNzv(int64_t sfBnt) {
   return it == names_->end() ? std::string() : it->second;
 }
 
-}  // namespace radod::domain
+}  // namespace radod::domain::codes

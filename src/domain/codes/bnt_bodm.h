@@ -9,7 +9,7 @@
 
 #include "data/bo/tbodm.h"
 
-namespace radod::domain {
+namespace radod::domain::codes {
 
 class TBNTBODM : public data::bo::TBODM {
  public:
@@ -22,4 +22,4 @@ class TBNTBODM : public data::bo::TBODM {
   std::optional<std::map<int64_t, std::string>> names_;
 };
 
-}  // namespace radod::domain
+}  // namespace radod::domain::codes

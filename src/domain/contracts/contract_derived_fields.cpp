@@ -107,7 +107,7 @@ std::string ActivityDisplayName(std::string_view sfDjv) {
 }
 
 data::DataSet ContractRowsWithDerivedFields(const data::DataSet& rows, TPOGBONBODM& pogBon,
-                                            TBNTBODM& bnt) {
+                                            codes::TBNTBODM& bnt) {
   const int idPogAt = IndexOf(rows, "IDPOG"), idPooAt = IndexOf(rows, "IDPOO"),
             txtNslAt = IndexOf(rows, "TXTNSL"), krtKddAt = IndexOf(rows, "KRTKDD"),
             nzvAt = IndexOf(rows, "NZV"), krtBisAt = IndexOf(rows, "KRTBIS"),

@@ -12,7 +12,7 @@ namespace radod::domain {
 // The contract rows with every derived field; tariffs come from pogBon (one read for all
 // rows) and are named by bnt.
 data::DataSet ContractRowsWithDerivedFields(const data::DataSet& rows, TPOGBONBODM& pogBon,
-                                            TBNTBODM& bnt);
+                                            codes::TBNTBODM& bnt);
 
 // The display name of an activity ("TRGOVANJE" for "N", ...); empty for other codes.
 std::string ActivityDisplayName(std::string_view sfDjv);

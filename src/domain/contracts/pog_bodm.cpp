@@ -98,8 +98,8 @@ TOSBBODM& TPOGBODM::Osb() {
   return *osb_;
 }
 
-TBNTBODM& TPOGBODM::Bnt() {
-  if (!bnt_) bnt_ = std::make_unique<TBNTBODM>(DM());
+codes::TBNTBODM& TPOGBODM::Bnt() {
+  if (!bnt_) bnt_ = std::make_unique<codes::TBNTBODM>(DM());
   return *bnt_;
 }
 

@@ -20,7 +20,9 @@ class TACTBODM;
 namespace radod::domain {
 
 class TOSBBODM;
+namespace codes {
 class TBNTBODM;
+}
 class TPOGBONBODM;
 
 // The client's contract list: the packet (empty without rows), the number of rows and the
@@ -84,7 +86,7 @@ class TPOGBODM : public data::bo::TBODM {
 
   // The modules this one owns, bound to its pool item.
   TOSBBODM& Osb();
-  TBNTBODM& Bnt();
+  codes::TBNTBODM& Bnt();
   TPOGBONBODM& PogBon();
 
  private:
@@ -95,7 +97,7 @@ class TPOGBODM : public data::bo::TBODM {
 
   std::unique_ptr<security::TACTBODM> log_;
   std::unique_ptr<TOSBBODM> osb_;
-  std::unique_ptr<TBNTBODM> bnt_;
+  std::unique_ptr<codes::TBNTBODM> bnt_;
   std::unique_ptr<TPOGBONBODM> pogBon_;
   data::query::TFilter tPOG_;
   data::query::TFilter tPOS_;

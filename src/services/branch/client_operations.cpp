@@ -4,30 +4,17 @@
 #include "common/clock.h"
 #include "common/errors.h"
 #include "common/text.h"
-#include "data/query/uni_query.h"
 #include "datapacket/packet_builder.h"
-#include "datapacket/packet_writer.h"
 #include "datapacket/request_reader.h"
 #include "domain/clients/kat_osb_bodm.h"
 #include "domain/clients/osb_bodm.h"
 #include "domain/clients/sektorizacija_bodm.h"
+#include "domain/codes/sif_bodm.h"
 #include "domain/contracts/pog_bodm.h"
 #include "services/common/client_sections.h"
 
 namespace radod::services::branch {
 namespace {
-
-std::string QueryPacket(
-    data::pool::TDM& dm, std::initializer_list<std::string_view> lines,
-    std::initializer_list<std::pair<std::string_view, data::Value>> params = {}) {
-  data::query::TDMQuery q(&dm.dbKiv(), "qSection");
-  for (std::string_view line : lines) q.AddSQL(line);
-  for (const auto& [name, value] : params) q.SetParam(name, value);
-  q.Open();
-  std::string packet = datapacket::WritePacket(q);
-  q.Close();
-  return packet;
-}
 
 void GetOsbSif(DesktopCall& frame, soap::SoapCall& call) {
   const data::DataSet request = LoadRequest(call.String("AXMLDPREQUEST"));
@@ -57,19 +44,16 @@ std::string GetOsbDetail(data::pool::TDM& dm, const std::string& requestText) {
   const std::string sectors = domain::TSEKTORIZACIJABODM(&dm).GetSektorizacija("", sfSos, sfDrz);
   if (sectors.empty()) throw RadodError(ec::WarningSektorizacijaNotFound);
   response.Add("Sektorizacija", sectors);
-  response.Add("SIFPROF", CodeListPacket(dm, "PRO"));
-  response.Add("SIFPRIM", CodeListPacket(dm, "PRI"));
-  response.Add("SIFMIFIR", CodeListPacket(dm, "MIFIRID"));
-  response.Add("DRZ", QueryPacket(dm, {"SELECT SfDrz, Nzv ", "FROM DRZ", "WHERE Akt = 'D'",
-                                       "ORDER BY Nzv"}));
-  response.Add("DJVSTR", QueryPacket(dm,
-                                     {"SELECT SfDejavnostId AS Sif, Nzv FROM SFDEJAVNOST",
-                                      "WHERE PravnaFizicna = :PravnaFizicna", "ORDER BY Nzv"},
-                                     {{"PravnaFizicna", data::Value(sfSos == "F" ? "F" : "P")}}));
-  response.Add("OSBIZK", CodeListPacket(dm, "OSBIZK"));
-  response.Add("OSBNAM", CodeListPacket(dm, "OSBNAM", "B"));
-  response.Add("OSBRAZ", CodeListPacket(dm, "OSBRAZ"));
-  response.Add("SIFOSD", CodeListPacket(dm, "OSD"));
+  domain::codes::TSIFBODM codes(&dm);
+  response.Add("SIFPROF", codes.GetCodeList("PRO", "", false, false));
+  response.Add("SIFPRIM", codes.GetCodeList("PRI", "", false, false));
+  response.Add("SIFMIFIR", codes.GetCodeList("MIFIRID", "", false, false));
+  response.Add("DRZ", codes.GetCountries());
+  response.Add("DJVSTR", codes.GetActivities(sfSos == "F" ? "F" : "P"));
+  response.Add("OSBIZK", codes.GetCodeList("OSBIZK", "", false, false));
+  response.Add("OSBNAM", codes.GetCodeList("OSBNAM", "", false, false));  // never code "B"
+  response.Add("OSBRAZ", codes.GetCodeList("OSBRAZ", "", false, false));
+  response.Add("SIFOSD", codes.GetCodeList("OSD", "", false, false));
   response.Add("KatOsb", domain::TKatOsbBODM(&dm).GetKatOsb(0, sfOsb, Clock::Today(), ""));
   return response.Text();
 }

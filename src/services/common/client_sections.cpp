@@ -3,11 +3,10 @@
 
 #include "common/errors.h"
 #include "common/text.h"
-#include "data/query/uni_query.h"
 #include "datapacket/packet_builder.h"
 #include "datapacket/packet_reader.h"
-#include "datapacket/packet_writer.h"
 #include "domain/clients/osb_bodm.h"
+#include "domain/codes/sif_bodm.h"
 
 namespace radod::services {
 namespace {
@@ -40,27 +39,14 @@ int64_t ClientNumber(std::string_view text) {
   return trimmed.empty() ? 0 : StrToInt(trimmed);
 }
 
-std::string CodeListPacket(data::pool::TDM& dm, std::string_view ssf,
-                           std::string_view excludedCode) {
-  data::query::TDMQuery q(&dm.dbKiv(), "qSif");
-  q.AddSQL("SELECT * FROM SIF WHERE SSF = :SSF");
-  if (!excludedCode.empty()) q.AddSQL("AND SIF <> :EXCLUDED");
-  q.AddSQL("ORDER BY SIF");
-  q.SetParam("SSF", std::string(ssf));
-  if (!excludedCode.empty()) q.SetParam("EXCLUDED", std::string(excludedCode));
-  q.Open();
-  std::string packet = datapacket::WritePacket(q);
-  q.Close();
-  return packet;
-}
-
 std::string OsbSifSections(data::pool::TDM& dm, std::string_view sfOsb, bool edit) {
   datapacket::MultiPartResponse response;
   if (!Trim(sfOsb).empty()) response.Add("OSB", domain::TOSBBODM(&dm).GetOsb(ClientNumber(sfOsb)));
   if (edit) {
-    response.Add("SIFSOS", CodeListPacket(dm, "SOS"));
-    response.Add("SIFKDL", CodeListPacket(dm, "KDL"));
-    response.Add("SIFBON", CodeListPacket(dm, "BON"));
+    domain::codes::TSIFBODM codes(&dm);
+    response.Add("SIFSOS", codes.GetCodeList("SOS", "", false, false));
+    response.Add("SIFKDL", codes.GetCodeList("KDL", "", false, false));
+    response.Add("SIFBON", codes.GetCodeList("BON", "", false, false));
   }
   return response.Text();
 }
