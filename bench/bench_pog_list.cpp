@@ -64,46 +64,51 @@ void Fill(db::Connection& c) {
   t.Commit();
 }
 
-// Seconds per call of the body, best of three runs.
-double Time(int iterations, const std::function<void()>& body) {
-  double best = 1e9;
-  for (int run = 0; run < 3; ++run) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < iterations; ++i) body();
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    best = std::min(best, took.count() / iterations);
-  }
-  return best;
+// Seconds per call of each body: the bodies run in turns, each turn a few calls, and each
+// keeps its best turn, so that a busy machine slows both alike.
+std::pair<double, double> TimeInTurns(int turns, int calls, const std::function<void()>& first,
+                                      const std::function<void()>& second) {
+  double best[2] = {1e9, 1e9};
+  const std::function<void()>* bodies[2] = {&first, &second};
+  for (int turn = 0; turn < turns; ++turn)
+    for (int b = 0; b < 2; ++b) {
+      const auto start = std::chrono::steady_clock::now();
+      for (int i = 0; i < calls; ++i) (*bodies[b])();
+      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+      best[b] = std::min(best[b], took.count() / calls);
+    }
+  return {best[0], best[1]};
 }
 
-void Run(const char* name, std::unique_ptr<db::Connection> connection, int iterations) {
+void Run(const char* name, std::unique_ptr<db::Connection> connection, int turns) {
   Fill(*connection);
   radod::data::pool::TDM dm(std::move(connection));
   db::Connection& c = dm.dbKiv();
   size_t sink = 0;
 
-  const double list = Time(iterations, [&] {
-    radod::domain::TPOGBODM pog(&dm);
-    const radod::domain::PogList result = pog.GetPogList(10, "active", false, false);
-    if (result.count != kContracts) std::abort();
-    sink += result.packet.size();
-  });
-
-  const double bare = Time(iterations, [&] {
-    db::Query q(
-        c,
-        "SELECT P.* FROM POG P WHERE P.SFOSB = :SFOSB AND (P.SfTac IS NULL OR P.SfTac <> 'T') "
-        "AND P.SFDJV IN ('N','U','L','X') AND (P.DanPrp IS NULL OR P.DanPrp > :DAN) ORDER BY "
-        "P.KRTKDD");
-    q.Set("SFOSB", 10).Set("DAN", DateTime::FromDate(2026, 6, 1));
-    q.Open();
-    int rows = 0;
-    while (q.Next()) {
-      for (size_t f = 0; f < q.Columns().size(); ++f) sink += q.Get(f).IsNull() ? 0 : 1;
-      ++rows;
-    }
-    if (rows != kContracts) std::abort();
-  });
+  const auto [list, bare] = TimeInTurns(
+      turns, 5,
+      [&] {
+        radod::domain::TPOGBODM pog(&dm);
+        const radod::domain::PogList result = pog.GetPogList(10, "active", false, false);
+        if (result.count != kContracts) std::abort();
+        sink += result.packet.size();
+      },
+      [&] {
+        db::Query q(
+            c,
+            "SELECT P.* FROM POG P WHERE P.SFOSB = :SFOSB AND (P.SfTac IS NULL OR P.SfTac <> 'T') "
+            "AND P.SFDJV IN ('N','U','L','X') AND (P.DanPrp IS NULL OR P.DanPrp > :DAN) ORDER BY "
+            "P.KRTKDD");
+        q.Set("SFOSB", 10).Set("DAN", DateTime::FromDate(2026, 6, 1));
+        q.Open();
+        int rows = 0;
+        while (q.Next()) {
+          for (size_t f = 0; f < q.Columns().size(); ++f) sink += q.Get(f).IsNull() ? 0 : 1;
+          ++rows;
+        }
+        if (rows != kContracts) std::abort();
+      });
   if (sink == 0) std::abort();
   std::printf(
       "%-10s GetPogList of %d contracts %8.2f ms, bare prepared SELECT %8.2f ms, ratio %.2f\n",
@@ -119,7 +124,7 @@ int main() {
   {
     const db::AliasConfig alias{"KIV", db::Backend::SQLite, (dir / "bench.db").string(),
                                 std::string(db::kDriverSqlite)};
-    Run("SQLite", db::Connection::Open(alias, "bench", ""), 50);
+    Run("SQLite", db::Connection::Open(alias, "bench", ""), 40);
   }
   std::filesystem::remove_all(dir);
 
@@ -135,7 +140,7 @@ int main() {
   try {
     db::AliasConfig alias = admin;
     alias.database = std::string(pg) + " options='-c search_path=" + schema + "'";
-    Run("PostgreSQL", db::Connection::Open(alias, "", ""), 20);
+    Run("PostgreSQL", db::Connection::Open(alias, "", ""), 40);
   } catch (...) {
     adminConnection->Execute("DROP SCHEMA " + schema + " CASCADE");
     throw;

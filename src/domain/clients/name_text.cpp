@@ -38,6 +38,7 @@ void AppendUtf8(std::string& out, char32_t c) {
 }  // namespace
 
 std::string FirstCharacters(std::string_view text, size_t count) {
+  if (text.size() <= count) return std::string(text);  // never more characters than bytes
   size_t pos = 0;
   for (size_t n = 0; n < count && pos < text.size(); ++n)
     pos += SequenceLength(static_cast<unsigned char>(text[pos]));

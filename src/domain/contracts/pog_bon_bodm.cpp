@@ -127,15 +127,17 @@ std::map<int64_t, TariffsInForce> TPOGBONBODM::TariffsInForceOf(
     for (size_t i = start; i < end; ++i) q.Set("P" + std::to_string(i - start), idPogs[i]);
     q.Open();
     while (q.Next()) {
+      const Value typeValue = q.Get(size_t{1});
+      const std::string type = typeValue.IsNull() ? std::string() : typeValue.AsString();
+      if (type != "D" && type != "T") continue;
       auto& perContract = rows[q.Get(size_t{0}).AsInt()];
-      const Value type = q.Get(size_t{1});
       Assignment a;
       a.idPogBon = q.Get(size_t{2}).AsInt();
       if (const Value v = q.Get(size_t{3}); !v.IsNull()) a.veljaOd = v.AsDateTime();
       if (const Value v = q.Get(size_t{4}); !v.IsNull()) a.sfBnt = v.AsInt();
-      a.withdrawn = q.Get(size_t{5}) == Value("N");
-      if (type == Value("D")) perContract.first.push_back(a);
-      if (type == Value("T")) perContract.second.push_back(a);
+      const Value akt = q.Get(size_t{5});
+      a.withdrawn = !akt.IsNull() && akt.AsString() == "N";
+      (type == "D" ? perContract.first : perContract.second).push_back(a);
     }
   }
   const DateTime day = Clock::Today().AddDays(1);
