@@ -160,6 +160,22 @@ inline constexpr Message LockRegistryMissing{"ecLockRegistryMissing",
                                              "The user lock registry has not been created"};
 // Code lists
 inline constexpr Message InvalidSortColumns{"ecInvalidSortColumns", "'%s' is not a valid sort order"};
+// Suitability profile: questionnaire, scoring, suitability, profile and LEI checks
+inline constexpr Message InternalErrorIdVprasanja{"ecInternalErrorIdVprasanja", "INTERNAL ERROR : IdVprasanja!"};
+inline constexpr Message ReqestVsaVprasanja{"ecReqestVsaVprasanja", "Prosim, odgovorite na vsa vprašanja."};
+inline constexpr Message InternalErrorSfOsb{"ecInternalErrorSfOsb", "INTERNAL ERROR [sfosb=null]!"};
+inline constexpr Message ProfilKomitentUnknown{
+    "ecProfilKomitentUnknown", "Stranka z bančno šifro %s ne obstaja. Prevzem komitenta iz banke ni na voljo."};
+inline constexpr Message ProfilBadQuestionnaire{"ecProfilBadQuestionnaire", "Vprašalnik ni pravilno zapisan: %s"};
+inline constexpr Message ProfilUnknownQuestion{"ecProfilUnknownQuestion",
+                                               "Vprašanje %s ne obstaja ali ni več v uporabi."};
+inline constexpr Message ProfilRepeatedQuestion{"ecProfilRepeatedQuestion", "Vprašanje %s je v vprašalniku večkrat."};
+inline constexpr Message ProfilForeignAnswer{"ecProfilForeignAnswer", "Odgovor %s ne spada k vprašanju %s."};
+inline constexpr Message ProfilRepeatedAnswer{"ecProfilRepeatedAnswer", "Odgovor %s je pri vprašanju %s večkrat."};
+inline constexpr Message ProfilSingleAnswer{"ecProfilSingleAnswer", "Na vprašanje %s je dovoljen le en odgovor."};
+inline constexpr Message ProfilInactiveGroup{"ecProfilInactiveGroup",
+                                             "Skupina finančnih instrumentov %s vprašanja %s ni aktivna."};
+inline constexpr Message ProfilNoClass{"ecProfilNoClass", "Ni razreda profila vlagatelja za %s točk."};
 // Clients, client categories and contracts
 inline constexpr Message InternalErrorDubloKrtBnk{"ecInternalErrorDubloKrtBnk",
                                                   "Obstaja več oseb z bančno številko %s (krtbnk). Uredi podatke."};

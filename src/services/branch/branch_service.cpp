@@ -5,6 +5,7 @@
 
 #include "host/version.h"
 #include "services/branch/client_operations.h"
+#include "services/branch/profil_operations.h"
 #include "services/branch/small_operations.h"
 #include "services/common/desktop_call.h"
 #include "services/common/session_operations.h"
@@ -23,8 +24,7 @@ constexpr const char* kSessionOperations[] = {
     "GetOrderTransactions", "ChangeOrderStatus", "DeleteOrder", "GetOrderPoo", "DeleteOrderPoo",
     "GetOrderRcn", "SaveOrderRcn", "DeleteOrderRcn", "GetOrderAddress",
     "GetRevision", "GetDepositorySaldo", "GetTransaction", "SaveTransaction", "DeleteTransaction",
-    "StornoTransaction", "GetTransactionRealization", "GetPrintdata", "GetProfil", "GetProfilCalc", "GetProfilCalc2Splosno",
-    "GetProfilCalc2UstrezneSkupine", "SaveProfil", "GetUstreznost", "GetThirdRight", "GetExAnte"};
+    "StornoTransaction", "GetTransactionRealization", "GetPrintdata", "GetThirdRight", "GetExAnte"};
 
 }  // namespace
 
@@ -39,6 +39,8 @@ void RegisterBranchService(soap::ServiceRegistry& registry) {
     frame.Log("SOAP Request received");
     ChangePassword(frame, call);
   });
+
+  RegisterProfilOperations(registry);
 
   registry.Register("IKIVPoslovalnica", "GetVersion",
                     [](soap::SoapCall& call) { call.SetResult(host::FileVersion()); });
