@@ -281,6 +281,16 @@ inline constexpr Message AccountOrderApplied{"ecAccountOrderApplied",
 inline constexpr Message InternalErrorIdNetPaket{"ecInternalErrorIdNetPaket",
                                                  "INTERNAL ERROR! IdNetPaket not found."};
 inline constexpr Message InternalErrorIdPog{"ecInternalErrorIdPog", "INTERNAL ERROR! IdPog not found."};
+// Clients, client categories and contracts
+inline constexpr Message InternalErrorDubloKrtBnk{"ecInternalErrorDubloKrtBnk",
+                                                  "Obstaja več oseb z bančno številko %s (krtbnk). Uredi podatke."};
+inline constexpr Message InvalidLEILength{"ecInvalidLEILength", "Dolžina LEI kode mora biti %s znakov."};
+inline constexpr Message WarningKomitentNotFound{"ecWarningKomitentNotFound", "Ne najdem komitenta !"};
+inline constexpr Message WarningSektorizacijaNotFound{"ecWarningSektorizacijaNotFound", "Ne najdem Sektorizacijo !"};
+inline constexpr Message InvalidActivityCode{"ecInvalidActivityCode",
+                                             "Neveljavna oznaka dejavnosti pogodbe: '%s'"};
+inline constexpr Message InvalidPogListState{
+    "ecInvalidPogListState", "Neznano stanje pogodb '%s': dovoljeni sta le 'active' in 'closed'"};
 }  // namespace ec
 
 }  // namespace radod

@@ -5,6 +5,7 @@
 
 #include "host/version.h"
 #include "services/branch/account_operations.h"
+#include "services/branch/client_operations.h"
 #include "services/branch/order_operations.h"
 #include "services/branch/order_screen_operations.h"
 #include "services/branch/profil_operations.h"
@@ -22,9 +23,7 @@ const DesktopService kBranch{"IKIVPoslovalnica", "VODARozivadudude", &BranchLog}
 
 // Operations that need a session; all those that change data are among them.
 constexpr const char* kSessionOperations[] = {
-    "GetClients",      "GetStocks",          "GetOsbSif",     "SaveOsbSif",
-    "GetOrderAddress", "GetDepositorySaldo", "GetPrintdata",  "GetOsbDetail",
-    "SaveOsbDetail",   "SavePogDetail",      "GetThirdRight", "GetExAnte"};
+    "GetClients", "GetStocks", "GetOrderAddress", "GetDepositorySaldo", "GetPrintdata", "GetThirdRight", "GetExAnte"};
 
 }  // namespace
 
@@ -33,6 +32,7 @@ void RegisterBranchService(soap::ServiceRegistry& registry) {
   RegisterOrderOperations(registry, kBranch);
   RegisterOrderScreenOperations(registry, kBranch);
   RegisterAccountOperations(registry, kBranch);
+  RegisterClientOperations(registry, kBranch);
 
   RegisterDesktopOperation(registry, kBranch, "Login", false, BranchLogin, "LogIn");
   RegisterDesktopOperation(

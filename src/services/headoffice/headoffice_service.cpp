@@ -6,6 +6,7 @@
 #include <map>
 
 #include "services/common/desktop_call.h"
+#include "services/headoffice/client_operations.h"
 #include "services/common/session_operations.h"
 
 namespace radod::services::headoffice {
@@ -34,6 +35,7 @@ void RegisterHeadOfficeService(soap::ServiceRegistry& registry) {
     RegisterDesktopOperation(registry, kHeadOffice, op.name, op.name != "Login",
                              handler == built.end() ? DesktopHandler() : handler->second, LogName(op.name));
   }
+  RegisterClientOperations(registry, kHeadOffice);
 }
 
 }  // namespace radod::services::headoffice

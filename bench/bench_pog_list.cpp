@@ -1,0 +1,150 @@
+// The client's contract list (GetPogList with every derived field, for a client with 200
+// contracts that have authorised persons, tariffs, markets and kinds) against a bare prepared
+// SELECT of the same rows through the database layer; prints the ratio per backend (SQLite
+// always, PostgreSQL when RADOD_TEST_PG is set).
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "data/db/connection.h"
+#include "data/pool/tdm.h"
+#include "data/schema/installer.h"
+#include "domain/contracts/pog_bodm.h"
+
+namespace {
+
+using radod::DateTime;
+using radod::data::Value;
+namespace db = radod::data::db;
+
+constexpr int kContracts = 200;
+
+void Fill(db::Connection& c) {
+  radod::data::schema::InstallOptions options;
+  options.adminPasswordHash = "not-a-real-hash";
+  radod::data::schema::EnsureSchema(c, options);
+  db::Transaction t(c);
+  const DateTime today = DateTime::FromDate(2026, 1, 1);
+  c.Execute(
+      "INSERT INTO OSB (SFOSB, NZV, IME, SFSOS, SFDRZ, AKT) VALUES (10, 'Novak', 'Ana', 'F', 'S', "
+      "'D')");
+  for (int b = 1; b <= 5; ++b)
+    c.Execute("INSERT INTO BNT (SFBNT, NZV) VALUES (:B, :N)",
+              {{"B", b}, {"N", "Tarifa " + std::to_string(b)}});
+  c.Execute("INSERT INTO TRG (SFTRG, NZV) VALUES (8, 'Ljubljanska borza')");
+  c.Execute("INSERT INTO SFPOG (SFPOG, NZV) VALUES ('K', 'Klasična')");
+  for (int i = 0; i < kContracts; ++i) {
+    const int idPog = 1000 + i;
+    c.Execute(
+        "INSERT INTO OSB (SFOSB, NZV, IME, NSL, AKT) VALUES (:S, :N, 'Pooblaščenec', 'Ulica 1', "
+        "'D')",
+        {{"S", 5000 + i}, {"N", "Oseba " + std::to_string(i)}});
+    c.Execute(
+        "INSERT INTO POG (IDPOG, SFOSB, SFDJV, KRTKDD, KRT, KRTBIS, NZV, TXTNSL, IDPOO, POGDMC, "
+        "POGTT, SFTRG, "
+        "SFPOG, DANPOG) VALUES (:I, 10, 'N', :K, :K, 'B1', 'NOVAK ANA', 'Ulica 1\r\n1000 "
+        "Ljubljana', :P, 'D', "
+        "'D', 8, 'K', :D)",
+        {{"I", idPog}, {"K", "K" + std::to_string(idPog)}, {"P", 5000 + i}, {"D", today}});
+    for (int k = 0; k < 3; ++k)
+      c.Execute(
+          "INSERT INTO POGBON (IDPOGBON, IDPOG, SFTYPE, SFBNT, VELJAOD, AKT) VALUES (:I, :P, :T, "
+          ":B, :V, 'D')",
+          {{"I", idPog * 10 + k},
+           {"P", idPog},
+           {"T", k == 2 ? "T" : "D"},
+           {"B", 1 + (i + k) % 5},
+           {"V", today.AddDays(k)}});
+  }
+  t.Commit();
+}
+
+// Seconds per call of each body: the bodies run in turns, each turn a few calls, and each
+// keeps its best turn, so that a busy machine slows both alike.
+std::pair<double, double> TimeInTurns(int turns, int calls, const std::function<void()>& first,
+                                      const std::function<void()>& second) {
+  double best[2] = {1e9, 1e9};
+  const std::function<void()>* bodies[2] = {&first, &second};
+  for (int turn = 0; turn < turns; ++turn)
+    for (int b = 0; b < 2; ++b) {
+      const auto start = std::chrono::steady_clock::now();
+      for (int i = 0; i < calls; ++i) (*bodies[b])();
+      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+      best[b] = std::min(best[b], took.count() / calls);
+    }
+  return {best[0], best[1]};
+}
+
+void Run(const char* name, std::unique_ptr<db::Connection> connection, int turns) {
+  Fill(*connection);
+  radod::data::pool::TDM dm(std::move(connection));
+  db::Connection& c = dm.dbKiv();
+  size_t sink = 0;
+
+  const auto [list, bare] = TimeInTurns(
+      turns, 5,
+      [&] {
+        radod::domain::TPOGBODM pog(&dm);
+        const radod::domain::PogList result = pog.GetPogList(10, "active", false, false);
+        if (result.count != kContracts) std::abort();
+        sink += result.packet.size();
+      },
+      [&] {
+        db::Query q(
+            c,
+            "SELECT P.* FROM POG P WHERE P.SFOSB = :SFOSB AND (P.SfTac IS NULL OR P.SfTac <> 'T') "
+            "AND P.SFDJV IN ('N','U','L','X') AND (P.DanPrp IS NULL OR P.DanPrp > :DAN) ORDER BY "
+            "P.KRTKDD");
+        q.Set("SFOSB", 10).Set("DAN", DateTime::FromDate(2026, 6, 1));
+        q.Open();
+        int rows = 0;
+        while (q.Next()) {
+          for (size_t f = 0; f < q.Columns().size(); ++f) sink += q.Get(f).IsNull() ? 0 : 1;
+          ++rows;
+        }
+        if (rows != kContracts) std::abort();
+      });
+  if (sink == 0) std::abort();
+  std::printf(
+      "%-10s GetPogList of %d contracts %8.2f ms, bare prepared SELECT %8.2f ms, ratio %.2f\n",
+      name, kContracts, list * 1e3, bare * 1e3, list / bare);
+}
+
+}  // namespace
+
+int main() {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("radod-bench-pog-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  {
+    const db::AliasConfig alias{"KIV", db::Backend::SQLite, (dir / "bench.db").string(),
+                                std::string(db::kDriverSqlite)};
+    Run("SQLite", db::Connection::Open(alias, "bench", ""), 40);
+  }
+  std::filesystem::remove_all(dir);
+
+  const char* pg = std::getenv("RADOD_TEST_PG");
+  if (!pg || !*pg) {
+    std::printf("PostgreSQL skipped: RADOD_TEST_PG is not set\n");
+    return 0;
+  }
+  const std::string schema = "radod_bench_pog_" + std::to_string(getpid());
+  db::AliasConfig admin{"KIV", db::Backend::PostgreSQL, pg, std::string(db::kDriverPostgres)};
+  auto adminConnection = db::Connection::Open(admin, "", "");
+  adminConnection->Execute("CREATE SCHEMA " + schema);
+  try {
+    db::AliasConfig alias = admin;
+    alias.database = std::string(pg) + " options='-c search_path=" + schema + "'";
+    Run("PostgreSQL", db::Connection::Open(alias, "", ""), 40);
+  } catch (...) {
+    adminConnection->Execute("DROP SCHEMA " + schema + " CASCADE");
+    throw;
+  }
+  adminConnection->Execute("DROP SCHEMA " + schema + " CASCADE");
+  return 0;
+}
