@@ -3,6 +3,8 @@
 // statements with bound values, and packets and multi-part responses read back.
 #pragma once
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -48,7 +50,8 @@ inline PacketRows ReadRows(const std::string& packet) {
   for (const data::Row& row : rows.Rows()) {
     std::map<std::string, std::string> values;
     for (size_t i = 0; i < row.values.size(); ++i)
-      values[result.fields[i]] = row.values[i].IsNull() ? std::string() : data::FieldText(rows.Fields()[i], row.values[i]);
+      values[result.fields[i]] =
+          row.values[i].IsNull() ? std::string() : data::FieldText(rows.Fields()[i], row.values[i]);
     result.rows.push_back(std::move(values));
   }
   return result;
@@ -101,7 +104,9 @@ class DomainDbTest : public radod::testing::InstalledDbTest {
     DbTest::TearDown();
   }
 
-  void Exec(const std::string& sql, data::db::ParamList params = {}) { dm_->dbKiv().Execute(sql, params); }
+  void Exec(const std::string& sql, data::db::ParamList params = {}) {
+    dm_->dbKiv().Execute(sql, params);
+  }
 
   int64_t Count(const std::string& sql) {
     data::db::Query q(dm_->dbKiv(), sql);
