@@ -171,6 +171,8 @@ inline constexpr Message BatchLockEmptyPath{"ecBatchLockEmptyPath",
                                             "A lock path of kind '%s' has no key level"};
 inline constexpr Message LockRegistryMissing{"ecLockRegistryMissing",
                                              "The user lock registry has not been created"};
+// Code lists
+inline constexpr Message InvalidSortColumns{"ecInvalidSortColumns", "'%s' is not a valid sort order"};
 // Client and securities search, code lists, positions and print data
 inline constexpr Message WarningNaziv{
     "ecWarningNaziv", "Pri iskanju po Priimku / Nazivu je potrebno vpisati vsaj dve črki."};
@@ -189,7 +191,6 @@ inline constexpr Message ExAnteNotAvailable{
 inline constexpr Message TextDelnice{"ecTextDelnice", "Delnice"};
 inline constexpr Message TextObveznice{"ecTextObveznice", "Obveznice"};
 inline constexpr Message TextOstalo{"ecTextOstalo", "Ostalo"};
-inline constexpr Message UnknownSortColumn{"ecUnknownSortColumn", "Razvrščanje po '%s' ni mogoče."};
 inline constexpr Message ProfileNotAvailable{
     "ecProfileNotAvailable", "Obrazec %s potrebuje profil stranke, ki še ni na voljo."};
 }  // namespace ec

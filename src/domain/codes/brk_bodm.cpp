@@ -2,7 +2,7 @@
 #include "domain/codes/brk_bodm.h"
 
 #include "datapacket/packet_writer.h"
-#include "domain/codes/code_names.h"
+#include "domain/codes/sif_bodm.h"
 #include "domain/securities/derived_rows.h"
 
 namespace radod::domain::codes {
@@ -17,10 +17,10 @@ std::string TBRKBODM::GetBroker(int64_t sfBrk) {
   query.SetParam("SFBRK", sfBrk);
   query.Open();
   if (query.IsEmpty()) return {};
-  CodeNames names(DM()->dbKiv());
+  TSIFBODM names(DM());
   const data::DataSet rows = WithDerivedFields(
       query, {TextField("SFDELLKP", 80)}, [&](const SourceRow& row, std::vector<data::Value>& out) {
-        out[0] = names.Name("DEL", row.Text("SFDEL"));
+        out[0] = names.NameOf("DEL", row.Text("SFDEL"));
       });
   datapacket::PacketWriteOptions options;
   options.recordCount = kBrokerPacketRows;

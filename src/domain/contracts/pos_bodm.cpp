@@ -8,7 +8,7 @@
 #include "data/ids/id_bodm.h"
 #include "data/query/filter_table.h"
 #include "datapacket/request_reader.h"
-#include "domain/codes/code_names.h"
+#include "domain/codes/sif_bodm.h"
 #include "domain/securities/derived_rows.h"
 #include "domain/securities/vpshst_bodm.h"
 #include "security/actionlog/action_log_hooks.h"
@@ -87,11 +87,11 @@ std::string TPOSBODM::GetPosOfSecurity(int64_t idPog, int64_t sfVp, const std::s
   query.AddSQL("AND SFVP = :SFVP ");
   query.AddSQL("ORDER BY IDPOS");
   query.SetParam("IDPOG", idPog).SetParam("SFPOS", sfPos).SetParam("SFVP", sfVp);
-  codes::CodeNames names(DM()->dbKiv());
+  codes::TSIFBODM names(DM());
   data::db::Connection& connection = DM()->dbKiv();
   return ExportWithDerived(query, PosDerivedFields(),
                            [&](const SourceRow& row, std::vector<data::Value>& out) {
-                             out[0] = names.Name("POS", row.Text("SFPOS"));
+                             out[0] = names.NameOf("POS", row.Text("SFPOS"));
                              out[1] = Ticker(connection, row["SFVP"]);
                            });
 }
@@ -119,10 +119,10 @@ std::string TPOSBODM::GetValuedPositions(int64_t idPog, const std::string& sfPos
   query.AddSQL("AND SFPOS = :SFPOS ");
   query.AddSQL("ORDER BY IDPOS");
   query.SetParam("IDPOG", idPog).SetParam("SFPOS", sfPos);
-  codes::CodeNames names(connection);
+  codes::TSIFBODM names(DM());
   return ExportWithDerived(
       query, PosDerivedFields(), [&](const SourceRow& row, std::vector<data::Value>& out) {
-        out[0] = names.Name("POS", row.Text("SFPOS"));
+        out[0] = names.NameOf("POS", row.Text("SFPOS"));
         const std::string ticker = Ticker(connection, row["SFVP"]);
         out[1] = ticker;
         if (auto found = valued.find(ticker); !ticker.empty() && found != valued.end()) {

@@ -106,7 +106,7 @@ std::string SecurityOrderBy(const std::string& sortColumns) {
     if (column.rfind("V.", 0) == 0) column = column.substr(2);
     const bool knownColumn = column == "KRT" || column == "NZV" || column == "SFVP";
     const bool knownDirection = direction.empty() || direction == "ASC" || direction == "DESC";
-    if (!knownColumn || !knownDirection) throw RadodError(ec::UnknownSortColumn, {item});
+    if (!knownColumn || !knownDirection) throw RadodError(ec::InvalidSortColumns, {item});
     orderBy += (orderBy.empty() ? "ORDER BY V." : ", V.") + column +
                (direction.empty() ? "" : " " + direction);
     if (comma == std::string_view::npos) break;

@@ -47,7 +47,7 @@ class TSFVPBODM : public data::bo::TBODM {
   // Securities listed on a market today (SfVp, Krt, Nzv), narrowed by the market (0 = any),
   // the contract's market rights, or the rights given; fund markets left out when asked.
   // sortColumns: empty (by ticker) or a comma-separated list of KRT, NZV, SFVP (optionally with
-  // "V." and ASC/DESC); anything else fails with ecUnknownSortColumn.
+  // "V." and ASC/DESC); anything else fails with ecInvalidSortColumns.
   SecurityList GetTradableList(int64_t sfTrg, const std::string& pogDmc, bool excludeFundMarkets,
                                const std::string& sortColumns, int64_t idPog,
                                const std::string& pogTT, DateTime day);
@@ -86,7 +86,7 @@ class TSFVPBODM : public data::bo::TBODM {
 
 // The ORDER BY text of allowed sort columns (KRT, NZV, SFVP, optionally with the prefix "V."
 // and ASC or DESC), completed by V.SfVp so that the order is total; the default orders by
-// ticker. Other columns fail with ecUnknownSortColumn.
+// ticker. Other columns fail with ecInvalidSortColumns.
 std::string SecurityOrderBy(const std::string& sortColumns);
 
 }  // namespace radod::domain::securities

@@ -42,7 +42,9 @@ bool GetAmundi(data::pool::TDM& dm, int sfVp) {
 
 std::string GetFundType(data::pool::TDM& dm, int sfVp) {
   data::query::TDMQuery query(&dm.dbKiv(), "qFundType");
-  query.AddSQL("SELECT S.Sif, S.Krt, S.Nzv FROM SFVPSKL V JOIN SIF S ON S.SSF = 'VRSSKL' AND S.Sif = V.SfVrsSkl");
+  query.AddSQL(
+      "SELECT S.Sif, S.Krt, S.Nzv FROM SFVPSKL V JOIN SIF S ON S.SSF = 'VRSSKL' AND S.Sif = "
+      "V.SfVrsSkl");
   query.AddSQL("WHERE V.SfVp = :SfVp");
   query.SetParam("SfVp", sfVp);
   const std::string packet = PacketOfRows(query);

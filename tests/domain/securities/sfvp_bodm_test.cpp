@@ -91,8 +91,8 @@ TEST_P(SfvpBodmTest, TradableListsFollowMarketAndContractRights) {
   }
   for (const std::string sort : {"ISIN", "KRT; DROP TABLE SFVP", "1", "KRT,", "KRT SIDEWAYS"})
     EXPECT_EQ(
-        Failure([&] { module.GetTradableList(0, "", true, sort, 0, "", kToday); }).substr(0, 19),
-        "ecUnknownSortColumn")
+        Failure([&] { module.GetTradableList(0, "", true, sort, 0, "", kToday); }).substr(0, 20),
+        "ecInvalidSortColumns")
         << sort;
   EXPECT_EQ(Tickers(module.GetTradableList(0, "", false, "", 0, "", kToday)),
             (std::vector<std::string>{"KRKG", "K_RK", "RS99", "SAP", "SKLA"}));
