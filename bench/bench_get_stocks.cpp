@@ -26,20 +26,22 @@ constexpr int kSecurities = 20000;
 constexpr int kIssuers = 500;
 
 void Fill(db::Connection& c) {
-  radod::data::schema::EnsureSchema(c, {});
+  radod::data::schema::InstallOptions options;
+  options.adminPasswordHash = "not-a-real-hash";  // nobody logs in here
+  radod::data::schema::EnsureSchema(c, options);
   db::Transaction t(c);
   c.Execute("INSERT INTO TRG (SFTRG, SFTRZ, SFDRZTRG, NZV) VALUES (1, 'B', 'S', 'Domači trg')");
   c.Execute("INSERT INTO TRG (SFTRG, SFTRZ, SFDRZTRG, NZV) VALUES (2, 'B', 'T', 'Tuji trg')");
   c.Execute("INSERT INTO TRG (SFTRG, SFTRZ, SFDRZTRG, NZV) VALUES (3, 'S', 'S', 'Skladi')");
   for (int i = 1; i <= kIssuers; ++i)
     c.Execute("INSERT INTO OSB (SFOSB, NZV) VALUES (:I, :N)",
-              {{"I", i}, {"N", "Izdajatelj " + std::to_string(i)}});
+              {{"I", 1000 + i}, {"N", "Izdajatelj " + std::to_string(i)}});
   char ticker[16];
   for (int i = 1; i <= kSecurities; ++i) {
     std::snprintf(ticker, sizeof ticker, "T%05d", i);
     c.Execute("INSERT INTO SFVP (SFVP, SFOSBIZD, KRT, NZV, NETPRIKAZ) VALUES (:V, :I, :K, :N, 'D')",
               {{"V", i},
-               {"I", 1 + i % kIssuers},
+               {"I", 1001 + i % kIssuers},
                {"K", ticker},
                {"N", std::string("Vrednostni papir ") + ticker}});
     c.Execute("INSERT INTO KTC (SFKTC, SFVP, SFTRG, DAN) VALUES (:K, :V, :T, :D)",
@@ -81,19 +83,23 @@ void Run(const char* name, std::unique_ptr<db::Connection> connection, int itera
     sink += securities::FindStocks(dm, request, rights, today).size();
   });
 
-  db::Query bare(dm.dbKiv(),
-                 "SELECT V.SfVp, V.Krt, V.Nzv, O.NZV AS IZDAJATELJ FROM SFVP V JOIN OSB O ON "
-                 "O.SFOSB = V.SFOSBIZD "
-                 "WHERE V.KRT LIKE :KRT ORDER BY V.KRT");
+  // The same statement the search runs for a buy order of a package with both market rights.
+  db::Query bare(
+      dm.dbKiv(),
+      "SELECT DISTINCT V.SfVp, V.Krt, V.Nzv, O.NZV as IZDAJATELJ FROM KTC K, SFVP V, TRG T, OSB O "
+      "WHERE K.SFVP = V.SFVP AND K.SfTrg = T.SfTrg AND O.SFOSB = V.SFOSBIZD "
+      "AND V.KRT >= :KRTFROM AND V.KRT < :KRTTO AND T.SfTrz <> 'S' AND K.Dan <= :DAN "
+      "AND ( K.DanPrk >= :DAN OR K.DanPrk IS NULL ) AND ( V.ZPDVP >= :DAN OR V.ZPDVP IS NULL ) "
+      "AND V.NetPrikaz = 'D' ORDER BY V.KRT, V.SfVp");
   const double select = Time(iterations, [&](int i) {
-    bare.Set("KRT", Prefix(i) + "%");
+    bare.Set("KRTFROM", Prefix(i)).Set("KRTTO", Prefix(i) + "~").Set("DAN", today);
     bare.Open();
     int rows = 0;
     while (bare.Next()) {
       for (size_t f = 0; f < bare.Columns().size(); ++f) sink += bare.Get(f).AsString().size();
       ++rows;
     }
-    if (rows != 10) std::abort();
+    if (rows == 0) std::abort();
     bare.Close();
   });
   if (sink == 0) std::abort();

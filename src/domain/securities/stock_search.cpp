@@ -11,14 +11,30 @@
 namespace radod::domain::securities {
 namespace {
 
-void AddNameFilters(data::query::TDMQuery& query, const StockSearch& search) {
-  if (!search.krt.empty()) query.AddSQL(" AND   V.KRT like (:KRT) ESCAPE '!'");
+// The statement's lines, given to the query at once (each line added to a query would parse
+// the whole text again).
+struct SqlLines {
+  std::string text;
+  void AddSQL(std::string_view line) {
+    if (!text.empty()) text += '\n';
+    text += line;
+  }
+};
+
+void AddNameFilters(SqlLines& query, const StockSearch& search) {
+  // The ticker prefix as a range of the ticker index: texts compare bytewise, so the tickers
+  // that begin with the prefix are those from it up to the prefix followed by the highest
+  // character (the same rows as a LIKE on the prefix, which no index would serve here).
+  if (!search.krt.empty()) query.AddSQL(" AND   V.KRT >= :KRTFROM AND V.KRT < :KRTTO");
   if (!search.nzv.empty()) query.AddSQL(" AND  V.NZV like (:NZV) ESCAPE '!'");
   if (!search.izdNzv.empty()) query.AddSQL(" AND  O.NZV like (:IZDNZV) ESCAPE '!'");
 }
 
 void BindNameFilters(data::query::TDMQuery& query, const StockSearch& search) {
-  if (!search.krt.empty()) query.SetParam("KRT", LiteralLikePattern(search.krt, false, true));
+  if (!search.krt.empty()) {
+    query.SetParam("KRTFROM", search.krt);
+    query.SetParam("KRTTO", search.krt + "\xF4\x8F\xBF\xBF");
+  }
   if (!search.nzv.empty()) query.SetParam("NZV", LiteralLikePattern(search.nzv, true, true));
   if (!search.izdNzv.empty())
     query.SetParam("IZDNZV", LiteralLikePattern(search.izdNzv, true, true));
@@ -51,7 +67,7 @@ PackageMarketRights ReadPackageMarketRights(data::pool::TDM& dm, const std::stri
 
 std::string FindStocks(data::pool::TDM& dm, const StockSearch& search,
                        const PackageMarketRights& rights, DateTime day) {
-  data::query::TDMQuery query(&dm.dbKiv(), "qStocks");
+  SqlLines query;
   std::string sfTrz;
   if (search.findWhat == "FINDFUNDS") {
     sfTrz = "S";
@@ -99,10 +115,12 @@ std::string FindStocks(data::pool::TDM& dm, const StockSearch& search,
   }
   // The security id completes the order, so that equal tickers keep a stable order.
   query.AddSQL("ORDER BY V.KRT, V.SfVp");
-  BindNameFilters(query, search);
-  if (!sfTrz.empty()) query.SetParam("SFTRZ", sfTrz);
-  query.SetParam("DAN", day);
-  return ExportWithDerived(query, {}, {});
+  data::query::TDMQuery stocks(&dm.dbKiv(), "qStocks");
+  stocks.SetSQL(query.text);
+  BindNameFilters(stocks, search);
+  if (!sfTrz.empty()) stocks.SetParam("SFTRZ", sfTrz);
+  stocks.SetParam("DAN", day);
+  return ExportWithDerived(stocks, {}, {});
 }
 
 }  // namespace radod::domain::securities
