@@ -64,6 +64,9 @@ INSERT INTO ID (ID, SFOSB) VALUES (1, 1);
 -- Identifier names that draw from a database sequence.
 INSERT INTO KIVSEQ (IDNAME, SEQNAME) VALUES ('ID_VPRASALNIK', 'OSB_VPRASALNIK_SEQ');
 INSERT INTO KIVSEQ (IDNAME, SEQNAME) VALUES ('ID_OVR_REZULTAT', 'OSB_VPRASALNIK_REZULTAT_SEQ');
+-- The questionnaire's question and answer rows take their keys through the same map.
+INSERT INTO KIVSEQ (IDNAME, SEQNAME) VALUES ('ID_OSB_VPRASANJE', 'OSB_VPRASANJE_SEQ');
+INSERT INTO KIVSEQ (IDNAME, SEQNAME) VALUES ('ID_OSB_ODGOVORI', 'OSB_ODGOVORI_SEQ');
 
 -- The order-book number counter (type "N", book "K").
 INSERT INTO ST (SFST, SFKNG, ST) VALUES ('N', 'K', 0);

@@ -14,16 +14,14 @@ namespace ec {
 inline constexpr Message InternalError{"ecInternalError", "INTERNAL ERROR !"};
 inline constexpr Message RADODVersion{"ecRADODVersion", "RADOD verzija %s"};
 inline constexpr Message AlreadyRunning{"ecAlreadyRunning", "%s že teče v ozadju !"};
-inline constexpr Message NotImplemented{"ecNotImplemented",
-                                        "Operacija %s še ni podprta (not implemented)."};
+inline constexpr Message NotImplemented{"ecNotImplemented", "Operacija %s še ni podprta (not implemented)."};
 inline constexpr Message InvalidInteger{"ecInvalidInteger", "'%s' is not a valid integer value"};
 inline constexpr Message InvalidPort{"ecInvalidPort", "'%s' is not a valid port number"};
 inline constexpr Message InvalidBoolean{"ecInvalidBoolean", "'%s' is not a valid boolean value"};
 // SOAP layer
 inline constexpr Message NoInterfaceForAction{"ecNoInterfaceForAction",
                                               "No interface  registered for soap action '%s'"};
-inline constexpr Message NoOperation{"ecNoOperation",
-                                     "No method named '%s' is supported by interface '%s'"};
+inline constexpr Message NoOperation{"ecNoOperation", "No method named '%s' is supported by interface '%s'"};
 inline constexpr Message MalformedEnvelope{"ecMalformedEnvelope", "Invalid SOAP request: %s"};
 inline constexpr Message SoapHeadersNotSupported{"ecSoapHeadersNotSupported",
                                                  "INTERNAL ERROR: SOAP HEADER-ji NISO PODPRTI !"};
@@ -31,28 +29,24 @@ inline constexpr Message SoapHeadersNotSupported{"ecSoapHeadersNotSupported",
 inline constexpr Message SessionExpired{"ecSessionExpired", "Potrebna je ponovna prijava !"};
 inline constexpr Message UserNoRights{"ecUserNoRights", "Uporabnik %s nima dovolj pravic !"};
 inline constexpr Message UserNotActive{"ecUserNotActive", "Uporabnik %s ni aktiven !"};
-inline constexpr Message UserLocked{
-    "ecUserLocked", "Uporabnik %s je zaklenjen, zaradi večkratnega napačnega vnosa gesla !"};
-inline constexpr Message UserExpired{
-    "ecUserExpired", "Prijava s tem uporabniškim imenom je bila dovoljena samo do %s !"};
+inline constexpr Message UserLocked{"ecUserLocked",
+                                    "Uporabnik %s je zaklenjen, zaradi večkratnega napačnega vnosa gesla !"};
+inline constexpr Message UserExpired{"ecUserExpired",
+                                     "Prijava s tem uporabniškim imenom je bila dovoljena samo do %s !"};
 inline constexpr Message ErrorDecodePassword{"ecErrorDecodePassword",
                                              "Napaka pri odkodiranju gesla. Sporočilo: %s"};
 inline constexpr Message WrongPassword{"ecWrongPassword", "Vpisali ste napačno geslo !"};
-inline constexpr Message FirstLoginChange{"ecFirstLoginChange",
-                                          "Ob prvi prijavi je zamenjava gesla obvezna !"};
+inline constexpr Message FirstLoginChange{"ecFirstLoginChange", "Ob prvi prijavi je zamenjava gesla obvezna !"};
 inline constexpr Message PasswordTooShort{"ecPasswordTooShort", "Geslo je krajše od %s znakov !"};
-inline constexpr Message PasswordMustChange{"ecPasswordMustChange",
-                                            "Geslo je potrebno zamenjati !"};
+inline constexpr Message PasswordMustChange{"ecPasswordMustChange", "Geslo je potrebno zamenjati !"};
 inline constexpr Message PasswordConfirmDiffers{"ecPasswordConfirmDiffers",
                                                 "Novo geslo in potrditev gesla sta različni !"};
-inline constexpr Message PasswordSameAsOld{"ecPasswordSameAsOld",
-                                           "Staro in novo geslo sta enaka !"};
-inline constexpr Message PasswordUsedBefore{
-    "ecPasswordUsedBefore", "Novo geslo ni ustrezno, geslo je bilo že uporabljeno."};
+inline constexpr Message PasswordSameAsOld{"ecPasswordSameAsOld", "Staro in novo geslo sta enaka !"};
+inline constexpr Message PasswordUsedBefore{"ecPasswordUsedBefore",
+                                            "Novo geslo ni ustrezno, geslo je bilo že uporabljeno."};
 inline constexpr Message PasswordTooLong{"ecPasswordTooLong", "Geslo je daljše od %s znakov !"};
 inline constexpr Message AccessDenied{"ecAccessDenied", "Dostop do \"%s\" ni dovoljen !"};
-inline constexpr Message ErrorVersionResouce{"ecErrorVersionResouce",
-                                             "Version resource exceeds %s bytes !"};
+inline constexpr Message ErrorVersionResouce{"ecErrorVersionResouce", "Version resource exceeds %s bytes !"};
 // Database layer and connection pool
 inline constexpr Message DbError{"ecDbError", "%s"};
 inline constexpr Message DbUnknownParam{"ecDbUnknownParam", "Parameter '%s' not found"};
@@ -74,14 +68,11 @@ inline constexpr Message DbCredentialTooLong{"ecDbCredentialTooLong",
                                              "A KIV.INI value may have at most 30 characters"};
 inline constexpr Message DbCredentialCharacter{
     "ecDbCredentialCharacter", "A KIV.INI value may only hold characters of code page 1250"};
-inline constexpr Message ServerError{"ecServerError",
-                                     "Strežnik je preobremenjen. Poskusite znova."};
+inline constexpr Message ServerError{"ecServerError", "Strežnik je preobremenjen. Poskusite znova."};
 inline constexpr Message InternalErrorPoolManagerInit{"ecInternalErrorPoolManagerInit",
                                                       "Internal Error on PoolManager Init !"};
-inline constexpr Message ErrorUsernameMissing{"ecErrorUsernameMissing",
-                                              "Manjka Database username."};
-inline constexpr Message ErrorPasswordMissing{"ecErrorPasswordMissing",
-                                              "Manjka Database Password."};
+inline constexpr Message ErrorUsernameMissing{"ecErrorUsernameMissing", "Manjka Database username."};
+inline constexpr Message ErrorPasswordMissing{"ecErrorPasswordMissing", "Manjka Database Password."};
 // Data values, data sets, data packets and numeric routines
 inline constexpr Message InvalidFloat{"ecInvalidFloat", "'%s' is not a valid floating point value"};
 inline constexpr Message InvalidDateTime{"ecInvalidDateTime", "'%s' is not a valid date and time"};
@@ -122,20 +113,17 @@ inline constexpr Message TFilterUnknownOperator{"ecTFilterUnknownOperator",
                                                 "Unknown TFilter operator :%s"};
 inline constexpr Message TFilterInvalidLink{"ecTFilterInvalidLink", "Invalid TFilter link :%s"};
 inline constexpr Message CacheCachedRecord{"ecCacheCachedRecord", "Trying to cache cached record"};
-inline constexpr Message CacheNotOpened{"ecCacheNotOpened",
-                                        "Cannot cache record : DataSet not opened"};
+inline constexpr Message CacheNotOpened{"ecCacheNotOpened", "Cannot cache record : DataSet not opened"};
 inline constexpr Message CacheUpdatesNotSupported{"ecCacheUpdatesNotSupported",
                                                   "Updates in cache not supported"};
 inline constexpr Message FilterExpression{"ecFilterExpression", "Invalid filter expression: %s"};
-inline constexpr Message InvalidSqlName{"ecInvalidSqlName",
-                                        "'%s' is not a valid table or column name"};
+inline constexpr Message InvalidSqlName{"ecInvalidSqlName", "'%s' is not a valid table or column name"};
 inline constexpr Message NoConnection{"ecNoConnection",
                                       "Data set '%s' is not bound to a database connection"};
-inline constexpr Message TableNoKey{
-    "ecTableNoKey", "Table %s has no unique index: its rows cannot be written by key"};
+inline constexpr Message TableNoKey{"ecTableNoKey",
+                                    "Table %s has no unique index: its rows cannot be written by key"};
 inline constexpr Message RowChangedByKey{
-    "ecRowChangedByKey",
-    "The row of table %s with key %s no longer exists; it was changed or deleted"};
+    "ecRowChangedByKey", "The row of table %s with key %s no longer exists; it was changed or deleted"};
 // Business-object base and providers
 inline constexpr Message ProviderNoDataSet{"ecProviderNoDataSet", "Provider has no data set"};
 inline constexpr Message ProviderNoQuery{"ecProviderNoQuery",
@@ -144,15 +132,14 @@ inline constexpr Message ProviderNoQuery{"ecProviderNoQuery",
 inline constexpr Message SettingsNotLoaded{"ecSettingsNotLoaded",
                                            "Process settings are not loaded"};
 // Identifiers and batch locks
-inline constexpr Message WarningIDWriteNotSucc{
-    "ecWarningIDWriteNotSucc", "Posodabljanje zapisa v tabeli ID - stolpec %s ni uspelo !"};
-inline constexpr Message ErrorSequence{"ecErrorSequence",
-                                       "%s: napaka pri sekvenci %s_SEQ. Sporočilo: %s"};
+inline constexpr Message WarningIDWriteNotSucc{"ecWarningIDWriteNotSucc",
+                                               "Posodabljanje zapisa v tabeli ID - stolpec %s ni uspelo !"};
+inline constexpr Message ErrorSequence{"ecErrorSequence", "%s: napaka pri sekvenci %s_SEQ. Sporočilo: %s"};
 inline constexpr Message ErrorGENID{"ecErrorGENID",
                                     "Posodabljanje zapisa v tabeli GENID - ključ %s ni uspelo !"};
 inline constexpr Message InvalidIdName{"ecInvalidIdName", "'%s' is not a valid identifier name"};
-inline constexpr Message BatchLockActive{
-    "ecBatchLockActive", "Obdelava je trenutno zaklenjena. Operacija ni dovoljena."};
+inline constexpr Message BatchLockActive{"ecBatchLockActive",
+                                         "Obdelava je trenutno zaklenjena. Operacija ni dovoljena."};
 inline constexpr Message BatchLockDuplicate{"ecBatchLockDuplicate", "Element je že v seznamu!"};
 inline constexpr Message BatchLockHeld{
     "ecBatchLockHeld",
@@ -173,26 +160,36 @@ inline constexpr Message LockRegistryMissing{"ecLockRegistryMissing",
                                              "The user lock registry has not been created"};
 // Code lists
 inline constexpr Message InvalidSortColumns{"ecInvalidSortColumns", "'%s' is not a valid sort order"};
+// Suitability profile: questionnaire, scoring, suitability, profile and LEI checks
+inline constexpr Message InternalErrorIdVprasanja{"ecInternalErrorIdVprasanja", "INTERNAL ERROR : IdVprasanja!"};
+inline constexpr Message ReqestVsaVprasanja{"ecReqestVsaVprasanja", "Prosim, odgovorite na vsa vprašanja."};
+inline constexpr Message InternalErrorSfOsb{"ecInternalErrorSfOsb", "INTERNAL ERROR [sfosb=null]!"};
+inline constexpr Message ProfilKomitentUnknown{
+    "ecProfilKomitentUnknown", "Stranka z bančno šifro %s ne obstaja. Prevzem komitenta iz banke ni na voljo."};
+inline constexpr Message ProfilBadQuestionnaire{"ecProfilBadQuestionnaire", "Vprašalnik ni pravilno zapisan: %s"};
+inline constexpr Message ProfilUnknownQuestion{"ecProfilUnknownQuestion",
+                                               "Vprašanje %s ne obstaja ali ni več v uporabi."};
+inline constexpr Message ProfilRepeatedQuestion{"ecProfilRepeatedQuestion", "Vprašanje %s je v vprašalniku večkrat."};
+inline constexpr Message ProfilForeignAnswer{"ecProfilForeignAnswer", "Odgovor %s ne spada k vprašanju %s."};
+inline constexpr Message ProfilRepeatedAnswer{"ecProfilRepeatedAnswer", "Odgovor %s je pri vprašanju %s večkrat."};
+inline constexpr Message ProfilSingleAnswer{"ecProfilSingleAnswer", "Na vprašanje %s je dovoljen le en odgovor."};
+inline constexpr Message ProfilInactiveGroup{"ecProfilInactiveGroup",
+                                             "Skupina finančnih instrumentov %s vprašanja %s ni aktivna."};
+inline constexpr Message ProfilNoClass{"ecProfilNoClass", "Ni razreda profila vlagatelja za %s točk."};
 // Client and securities search, code lists, positions and print data
-inline constexpr Message WarningNaziv{
-    "ecWarningNaziv", "Pri iskanju po Priimku / Nazivu je potrebno vpisati vsaj dve črki."};
-inline constexpr Message WarningIme{"ecWarningIme",
-                                    "Pri iskanju po Imenu je potrebno vpisati vsaj dve črki."};
-inline constexpr Message RequestSaveData{"ecRequestSaveData",
-                                         "Shrani podatke in ponovi tiskanje. "};
+inline constexpr Message WarningNaziv{"ecWarningNaziv",
+                                      "Pri iskanju po Priimku / Nazivu je potrebno vpisati vsaj dve črki."};
+inline constexpr Message WarningIme{"ecWarningIme", "Pri iskanju po Imenu je potrebno vpisati vsaj dve črki."};
+inline constexpr Message RequestSaveData{"ecRequestSaveData", "Shrani podatke in ponovi tiskanje. "};
 inline constexpr Message CoreBankingSearchNotAvailable{
     "ecCoreBankingSearchNotAvailable",
-    "Iskanje strank v jedrnem bančnem sistemu (ZDBK_CBS_40251) še ni na voljo; izklopite "
-    "nastavitev za iskanje v "
+    "Iskanje strank v jedrnem bančnem sistemu (ZDBK_CBS_40251) še ni na voljo; izklopite nastavitev za iskanje v "
     "kopiji registra."};
-inline constexpr Message ExAnteNotAvailable{
-    "ecExAnteNotAvailable",
-    "Obrazec %s potrebuje predhodno razkritje stroškov, ki še ni na voljo."};
+inline constexpr Message ExAnteNotAvailable{"ecExAnteNotAvailable",
+                                            "Obrazec %s potrebuje predhodno razkritje stroškov, ki še ni na voljo."};
 inline constexpr Message TextDelnice{"ecTextDelnice", "Delnice"};
 inline constexpr Message TextObveznice{"ecTextObveznice", "Obveznice"};
 inline constexpr Message TextOstalo{"ecTextOstalo", "Ostalo"};
-inline constexpr Message ProfileNotAvailable{
-    "ecProfileNotAvailable", "Obrazec %s potrebuje profil stranke, ki še ni na voljo."};
 }  // namespace ec
 
 }  // namespace radod

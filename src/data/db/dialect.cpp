@@ -230,10 +230,11 @@ void RewriteSequences(Tokens& tokens, Backend backend) {
 }
 
 // SYSDATE (whole seconds) and SYSTIMESTAMP (milliseconds): the database's local time at the
-// moment the statement runs (as in Oracle, not the start of the transaction).
+// moment the statement runs (as in Oracle, not the start of the transaction). On SQLite
+// CURRENT_DATE, which would be the UTC date as text, is the local date and time like SYSDATE.
 void RewriteCurrentTime(Tokens& tokens, Backend backend) {
   for (size_t i = 0; i < tokens.size(); ++i) {
-    const bool sysdate = tokens[i].IsWord("SYSDATE");
+    const bool sysdate = tokens[i].IsWord("SYSDATE") || (backend == Backend::SQLite && tokens[i].IsWord("CURRENT_DATE"));
     if (!sysdate && !tokens[i].IsWord("SYSTIMESTAMP")) continue;
     const long prev = PrevSignificant(tokens, static_cast<long>(i) - 1);
     const size_t next = NextSignificant(tokens, i + 1);

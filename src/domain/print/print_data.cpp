@@ -11,6 +11,7 @@
 #include "datapacket/request_reader.h"
 #include "domain/codes/brk_bodm.h"
 #include "domain/contracts/pos_bodm.h"
+#include "domain/investor/profil_bodm.h"
 #include "domain/securities/sfvp_bodm.h"
 #include "security/actionlog/act_bodm.h"
 
@@ -187,16 +188,28 @@ std::string GatherPrintData(data::pool::TDM& dm, PrintSources& sources,
     }
   }
 
-  // The questionnaire of a known client cannot be printed yet; nothing is logged then.
-  if (form == "PROFIL" && sfOsb > 0) throw RadodError(ec::ProfileNotAvailable, {form});
+  // The questionnaire sections are gathered before the print is logged, so that a failing
+  // profile leaves no print entry behind.
+  datapacket::MultiPartResponse profile;
+  if (form == "PROFIL" && sfOsb > 0) {
+    investor::TPROFILBODM profil(&dm);
+    const auto client = profil.Clients().FindByKrtBnk(krtBnk);
+    profile.Add("PROFIL_VPR", profil.GetProfilVpr());
+    profile.Add("PROFIL_ODG", profil.GetProfilOdg(sfOsb, client ? client->idVprasalnik : 0));
+    profile.Add("PROFIL_CALC", profil.GetProfilCalc(sfOsb));
+    const std::string flags = datapacket::AppendRow({"OdgNaVsaVpr", "OdgNaObvVpr"}, {}, "", "",
+                                                    {"OdgNaVsaVpr=" + profil.GetOdgNaVsaVpr(sfOsb),
+                                                     "OdgNaObvVpr=" + profil.GetOdgNaObvVpr(sfOsb)});
+    profile.Add("RESPONSE", flags);
+  }
 
   if (orderForm) response.Add("NETNRC", orderSection);
   security::TACTBODM log(&dm);
   log.LogRowEntry(request, security::act::kPrinted, "PRINT", "PRINT");
 
   const std::string row = "SfPogHramba=" + settings.sfPogHramba;
-  response.Add("RESPONSE", datapacket::AppendRow({"SfPogHramba"}, {}, "", "", {row}));
-  return response.Text();
+  std::string text = response.Text() + profile.Text();
+  return text + datapacket::WrapPacket("RESPONSE", datapacket::AppendRow({"SfPogHramba"}, {}, "", "", {row}));
 }
 
 }  // namespace radod::domain::print

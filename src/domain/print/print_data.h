@@ -19,9 +19,8 @@ struct PrintSettings {
 // The sections of the form the request packet (PRINT and the fields that identify the data)
 // names, for the caller (the package creator of the profile forms). Fails with
 // ecInternalError when the form's package is missing, ecRequestSaveData when the form has no
-// client (an unknown form too), ecExAnteNotAvailable when the form needs the ex-ante cost
-// disclosure, ecProfileNotAvailable for the questionnaire of a known client. The action-log
-// entry is written only when the sections are complete.
+// client (an unknown form too) and ecExAnteNotAvailable when the form needs the ex-ante cost
+// disclosure. The action-log entry is written only when the sections are complete.
 std::string GatherPrintData(data::pool::TDM& dm, PrintSources& sources,
                             const data::DataSet& request, const std::string& caller,
                             const PrintSettings& settings);

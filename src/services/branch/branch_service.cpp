@@ -5,6 +5,7 @@
 
 #include "host/version.h"
 #include "services/branch/print_operations.h"
+#include "services/branch/profil_operations.h"
 #include "services/branch/search_operations.h"
 #include "services/branch/small_operations.h"
 #include "services/common/desktop_call.h"
@@ -19,56 +20,30 @@ const ServiceLog& BranchLog() { return ServiceLog::Branch(); }
 const DesktopService kBranch{"IKIVPoslovalnica", "VODARozivadudude", &BranchLog};
 
 // Operations that need a session; all those that change data are among them.
-constexpr const char* kSessionOperations[] = {"GetOrders",
-                                              "GetOrderAccount",
-                                              "GetAccounts",
-                                              "GetOrderTransactions",
-                                              "ChangeOrderStatus",
-                                              "DeleteOrder",
-                                              "GetOrderPoo",
-                                              "DeleteOrderPoo",
-                                              "GetOrderRcn",
-                                              "SaveOrderRcn",
-                                              "DeleteOrderRcn",
-                                              "GetOsbSif",
-                                              "SaveOsbSif",
-                                              "GetRevision",
-                                              "GetDepositorySaldo",
-                                              "GetTransaction",
-                                              "SaveTransaction",
-                                              "DeleteTransaction",
-                                              "StornoTransaction",
-                                              "GetTransactionRealization",
-                                              "GetOsbDetail",
-                                              "SaveOsbDetail",
-                                              "SavePogDetail",
-                                              "GetProfil",
-                                              "GetProfilCalc",
-                                              "GetProfilCalc2Splosno",
-                                              "GetProfilCalc2UstrezneSkupine",
-                                              "SaveProfil",
-                                              "GetUstreznost",
-                                              "GetThirdRight",
-                                              "GetExAnte"};
+constexpr const char* kSessionOperations[] = {
+    "GetOrders", "GetOrderAccount", "GetAccounts",
+    "GetOrderTransactions", "ChangeOrderStatus", "DeleteOrder", "GetOrderPoo", "DeleteOrderPoo",
+    "GetOrderRcn", "SaveOrderRcn", "DeleteOrderRcn", "GetOsbSif", "SaveOsbSif",
+    "GetRevision", "GetDepositorySaldo", "GetTransaction", "SaveTransaction", "DeleteTransaction",
+    "StornoTransaction", "GetTransactionRealization", "GetOsbDetail",
+    "SaveOsbDetail", "SavePogDetail", "GetThirdRight", "GetExAnte"};
 
 }  // namespace
 
 void RegisterBranchService(soap::ServiceRegistry& registry) {
-  for (const char* operation : kSessionOperations)
-    RegisterDesktopOperation(registry, kBranch, operation, true);
+  for (const char* operation : kSessionOperations) RegisterDesktopOperation(registry, kBranch, operation, true);
 
   RegisterDesktopOperation(registry, kBranch, "Login", false, BranchLogin, "LogIn");
   RegisterDesktopOperation(
-      registry, kBranch, "Logout", true,
-      [](DesktopCall& frame, soap::SoapCall&) { Logout(frame, true); }, "LogOut");
-  RegisterDesktopOperation(registry, kBranch, "ChangePassword", true,
-                           [](DesktopCall& frame, soap::SoapCall& call) {
-                             frame.Log("SOAP Request received");
-                             ChangePassword(frame, call);
-                           });
+      registry, kBranch, "Logout", true, [](DesktopCall& frame, soap::SoapCall&) { Logout(frame, true); }, "LogOut");
+  RegisterDesktopOperation(registry, kBranch, "ChangePassword", true, [](DesktopCall& frame, soap::SoapCall& call) {
+    frame.Log("SOAP Request received");
+    ChangePassword(frame, call);
+  });
 
   RegisterSearchOperations(registry, kBranch);
   RegisterPrintOperations(registry, kBranch);
+  RegisterProfilOperations(registry);
 
   registry.Register("IKIVPoslovalnica", "GetVersion",
                     [](soap::SoapCall& call) { call.SetResult(host::FileVersion()); });
@@ -86,20 +61,17 @@ void RegisterBranchService(soap::ServiceRegistry& registry) {
       },
       "GetNoviObrazci");
 
-  RegisterDesktopOperation(registry, kBranch, "GetAmundi", true,
-                           [](DesktopCall& frame, soap::SoapCall& call) {
-                             call.SetResult(GetAmundi(frame.DM(), call.Int("ASfVp")));
-                           });
+  RegisterDesktopOperation(registry, kBranch, "GetAmundi", true, [](DesktopCall& frame, soap::SoapCall& call) {
+    call.SetResult(GetAmundi(frame.DM(), call.Int("ASfVp")));
+  });
 
-  RegisterDesktopOperation(registry, kBranch, "GetObvestilo", false,
-                           [](DesktopCall& frame, soap::SoapCall& call) {
-                             call.SetResult(GetObvestilo(frame.DM(), call.String("ASif")));
-                           });
+  RegisterDesktopOperation(registry, kBranch, "GetObvestilo", false, [](DesktopCall& frame, soap::SoapCall& call) {
+    call.SetResult(GetObvestilo(frame.DM(), call.String("ASif")));
+  });
 
-  RegisterDesktopOperation(
-      registry, kBranch, "GetSQL", true, [](DesktopCall& frame, soap::SoapCall& call) {
-        call.SetOut("AXMLMPDPRESPONSE", GetSQL(frame.DM(), call.String("AXMLDPREQUEST")));
-      });
+  RegisterDesktopOperation(registry, kBranch, "GetSQL", true, [](DesktopCall& frame, soap::SoapCall& call) {
+    call.SetOut("AXMLMPDPRESPONSE", GetSQL(frame.DM(), call.String("AXMLDPREQUEST")));
+  });
 
   // Its log lines carry the security id, and the END line the result (normal exit only).
   registry.Register("IKIVPoslovalnica", "GetFundType", [](soap::SoapCall& call) {
@@ -110,8 +82,7 @@ void RegisterBranchService(soap::ServiceRegistry& registry) {
       DesktopCall frame(log, "VODARozivadudude.GetFundType", call, true, false);
       call.SetOut("AXMLDPRESPONSE", GetFundType(frame.DM(), call.Int("ASfVp")));
     }
-    log.Write("VODARozivadudude.GetFundType: END, SfVp = " + sfVp +
-              ", Result = " + call.String("AXMLDPRESPONSE"));
+    log.Write("VODARozivadudude.GetFundType: END, SfVp = " + sfVp + ", Result = " + call.String("AXMLDPRESPONSE"));
   });
 }
 

@@ -134,6 +134,9 @@ TEST_P(PrintDataTest, EveryFormGathersItsSectionsInOrderWithOnePrintEntry) {
       {{"PRINT=PROFIL_IZJ_NEPOSRED", "KrtBnk=100"},
        {"USR", "BRK", "OSB", "USR", "BRK", "USROSB", "RESPONSE"}},
       {{"PRINT=PROFIL", "KrtBnk=999"}, {"USR", "BRK", "OSB", "USR", "BRK", "USROSB", "RESPONSE"}},
+      {{"PRINT=PROFIL", "KrtBnk=100"},
+       {"USR", "BRK", "OSB", "USR", "BRK", "USROSB", "PROFIL_VPR", "PROFIL_ODG", "PROFIL_CALC", "RESPONSE",
+        "RESPONSE"}},
   };
   int64_t entries = 0;
   for (const Case& c : cases) {
@@ -171,7 +174,6 @@ TEST_P(PrintDataTest, RefusedFormsWriteNoPrintEntry) {
       {{"PRINT=POGODBA", "IdNetPaket=2"}, false, "ecInternalError: INTERNAL ERROR !"},
       {{"PRINT=NAKUPPRODAJA", "IDNETNRC=99"}, false, "ecInternalError: INTERNAL ERROR !"},
       {{"PRINT=NAKUPPRODAJA", "IDNETNRC=10"}, true, "ecExAnteNotAvailable"},
-      {{"PRINT=PROFIL", "KrtBnk=100"}, false, "ecProfileNotAvailable"},
   };
   for (const Case& c : cases) {
     const std::string failure = Failure([&] { Print(c.request, {c.exAnte, ""}); });
