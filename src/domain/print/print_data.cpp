@@ -197,9 +197,10 @@ std::string GatherPrintData(data::pool::TDM& dm, PrintSources& sources,
     profile.Add("PROFIL_VPR", profil.GetProfilVpr());
     profile.Add("PROFIL_ODG", profil.GetProfilOdg(sfOsb, client ? client->idVprasalnik : 0));
     profile.Add("PROFIL_CALC", profil.GetProfilCalc(sfOsb));
-    const std::string flags = datapacket::AppendRow({"OdgNaVsaVpr", "OdgNaObvVpr"}, {}, "", "",
-                                                    {"OdgNaVsaVpr=" + profil.GetOdgNaVsaVpr(sfOsb),
-                                                     "OdgNaObvVpr=" + profil.GetOdgNaObvVpr(sfOsb)});
+    const std::string flags =
+        datapacket::AppendRow({"OdgNaVsaVpr", "OdgNaObvVpr"}, {}, "", "",
+                              {"OdgNaVsaVpr=" + profil.GetOdgNaVsaVpr(sfOsb),
+                               "OdgNaObvVpr=" + profil.GetOdgNaObvVpr(sfOsb)});
     profile.Add("RESPONSE", flags);
   }
 
@@ -209,7 +210,8 @@ std::string GatherPrintData(data::pool::TDM& dm, PrintSources& sources,
 
   const std::string row = "SfPogHramba=" + settings.sfPogHramba;
   std::string text = response.Text() + profile.Text();
-  return text + datapacket::WrapPacket("RESPONSE", datapacket::AppendRow({"SfPogHramba"}, {}, "", "", {row}));
+  return text + datapacket::WrapPacket("RESPONSE",
+                                       datapacket::AppendRow({"SfPogHramba"}, {}, "", "", {row}));
 }
 
 }  // namespace radod::domain::print

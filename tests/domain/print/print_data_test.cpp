@@ -29,7 +29,9 @@ class PrintDataTest : public DomainDbTest {
     if (IsSkipped()) return;
     Exec("INSERT INTO USR (USR, SFOSB, SFBRK, AKT) VALUES ('MARKO', 3, 7, 'D')");
     Exec("INSERT INTO BRK (SFBRK, KRT, NZV) VALUES (7, 'MN', 'Marko Novak')");
-    Exec("INSERT INTO OSB (SFOSB, NZV, IME, KRTBNK, AKT) VALUES (101, 'Stranka', 'Ena', '100', 'D')");
+    Exec(
+        "INSERT INTO OSB (SFOSB, NZV, IME, KRTBNK, AKT) VALUES (101, 'Stranka', 'Ena', '100', "
+        "'D')");
     Exec("INSERT INTO OSB (SFOSB, NZV) VALUES (2, 'Prejemnik')");
     Exec("INSERT INTO OSB (SFOSB, NZV) VALUES (3, 'Novak')");
     Exec("INSERT INTO OSB (SFOSB, NZV) VALUES (4, 'Pooblaščenec')");
@@ -135,8 +137,8 @@ TEST_P(PrintDataTest, EveryFormGathersItsSectionsInOrderWithOnePrintEntry) {
        {"USR", "BRK", "OSB", "USR", "BRK", "USROSB", "RESPONSE"}},
       {{"PRINT=PROFIL", "KrtBnk=999"}, {"USR", "BRK", "OSB", "USR", "BRK", "USROSB", "RESPONSE"}},
       {{"PRINT=PROFIL", "KrtBnk=100"},
-       {"USR", "BRK", "OSB", "USR", "BRK", "USROSB", "PROFIL_VPR", "PROFIL_ODG", "PROFIL_CALC", "RESPONSE",
-        "RESPONSE"}},
+       {"USR", "BRK", "OSB", "USR", "BRK", "USROSB", "PROFIL_VPR", "PROFIL_ODG", "PROFIL_CALC",
+        "RESPONSE", "RESPONSE"}},
   };
   int64_t entries = 0;
   for (const Case& c : cases) {
@@ -144,7 +146,7 @@ TEST_P(PrintDataTest, EveryFormGathersItsSectionsInOrderWithOnePrintEntry) {
     EXPECT_EQ(Failure([&] { text = Print(c.request, {false, "H"}); }), "none") << c.request[0];
     EXPECT_EQ(SectionNames(text), c.sections) << c.request[0];
     EXPECT_EQ(PrintEntries(), ++entries) << c.request[0];
-    EXPECT_EQ(ReadRows(Section(text, "RESPONSE"))[0].at("SFPOGHRAMBA"), "H");
+    EXPECT_EQ(ReadRows(testing::Sections(text).back().second)[0].at("SFPOGHRAMBA"), "H");
   }
   const std::string buy = Print({"PRINT=NAKUPPRODAJA", "IDNETNRC=10"});
   EXPECT_EQ(ReadRows(Section(buy, "SFVP"))[0].at("SFVPNST"),
