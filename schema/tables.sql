@@ -472,6 +472,15 @@ CREATE TABLE KOMITENT_PER (
   IPREMIUM VARCHAR(1)
 );
 
+-- Client search in the registry copy: tax number, registration or identification number, and
+-- name prefixes.
+CREATE INDEX KOMITENT_CPY_TAXNO ON KOMITENT_CPY (TAXNO);
+CREATE INDEX KOMITENT_CPY_MAT_ST ON KOMITENT_CPY (MAT_ST);
+CREATE INDEX KOMITENT_CPY_XNAME ON KOMITENT_CPY (XNAME, KLJ_ST);
+CREATE INDEX KOMITENT_PER_TAXNO ON KOMITENT_PER (TAXNO);
+CREATE INDEX KOMITENT_PER_ID_NO ON KOMITENT_PER (ID_NO);
+CREATE INDEX KOMITENT_PER_XNAME ON KOMITENT_PER (XNAME, KLJ_ST);
+
 ------------------------------------------------------------------------------------------
 -- Contracts and tariffs
 ------------------------------------------------------------------------------------------
@@ -1103,6 +1112,8 @@ CREATE TABLE KTC (
   SFSGT VARCHAR(10)             -- market segment, width chosen
 );
 CREATE INDEX KTC_SFVP ON KTC (SFVP, SFTRG);
+-- Securities search: the listings of a market.
+CREATE INDEX KTC_SFTRG ON KTC (SFTRG, SFVP);
 
 CREATE TABLE KTCKORAK (
   IDKTCKORAK INTEGER NOT NULL PRIMARY KEY,  -- row key chosen

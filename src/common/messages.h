@@ -291,6 +291,18 @@ inline constexpr Message InvalidActivityCode{"ecInvalidActivityCode",
                                              "Neveljavna oznaka dejavnosti pogodbe: '%s'"};
 inline constexpr Message InvalidPogListState{
     "ecInvalidPogListState", "Neznano stanje pogodb '%s': dovoljeni sta le 'active' in 'closed'"};
+// Client and securities search, code lists, positions and print data
+inline constexpr Message WarningNaziv{"ecWarningNaziv",
+                                      "Pri iskanju po Priimku / Nazivu je potrebno vpisati vsaj dve črki."};
+inline constexpr Message WarningIme{"ecWarningIme", "Pri iskanju po Imenu je potrebno vpisati vsaj dve črki."};
+inline constexpr Message RequestSaveData{"ecRequestSaveData", "Shrani podatke in ponovi tiskanje. "};
+inline constexpr Message CoreBankingSearchNotAvailable{
+    "ecCoreBankingSearchNotAvailable",
+    "Iskanje strank v jedrnem bančnem sistemu (ZDBK_CBS_40251) še ni na voljo; izklopite nastavitev za iskanje v "
+    "kopiji registra."};
+inline constexpr Message TextDelnice{"ecTextDelnice", "Delnice"};
+inline constexpr Message TextObveznice{"ecTextObveznice", "Obveznice"};
+inline constexpr Message TextOstalo{"ecTextOstalo", "Ostalo"};
 }  // namespace ec
 
 }  // namespace radod

@@ -8,7 +8,9 @@
 #include "services/branch/client_operations.h"
 #include "services/branch/order_operations.h"
 #include "services/branch/order_screen_operations.h"
+#include "services/branch/print_operations.h"
 #include "services/branch/profil_operations.h"
+#include "services/branch/search_operations.h"
 #include "services/branch/small_operations.h"
 #include "services/common/desktop_call.h"
 #include "services/common/session_operations.h"
@@ -23,7 +25,7 @@ const DesktopService kBranch{"IKIVPoslovalnica", "VODARozivadudude", &BranchLog}
 
 // Operations that need a session; all those that change data are among them.
 constexpr const char* kSessionOperations[] = {
-    "GetClients", "GetStocks", "GetOrderAddress", "GetDepositorySaldo", "GetPrintdata", "GetThirdRight", "GetExAnte"};
+    "GetDepositorySaldo", "GetThirdRight", "GetExAnte"};
 
 }  // namespace
 
@@ -42,6 +44,8 @@ void RegisterBranchService(soap::ServiceRegistry& registry) {
     ChangePassword(frame, call);
   });
 
+  RegisterSearchOperations(registry, kBranch);
+  RegisterPrintOperations(registry, kBranch);
   RegisterProfilOperations(registry);
 
   registry.Register("IKIVPoslovalnica", "GetVersion",
