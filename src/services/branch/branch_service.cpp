@@ -24,13 +24,13 @@ const ServiceLog& BranchLog() { return ServiceLog::Branch(); }
 const DesktopService kBranch{"IKIVPoslovalnica", "VODARozivadudude", &BranchLog};
 
 // Operations that need a session; all those that change data are among them.
-constexpr const char* kSessionOperations[] = {
-    "GetDepositorySaldo", "GetThirdRight", "GetExAnte"};
+constexpr const char* kSessionOperations[] = {"GetDepositorySaldo", "GetThirdRight", "GetExAnte"};
 
 }  // namespace
 
 void RegisterBranchService(soap::ServiceRegistry& registry) {
-  for (const char* operation : kSessionOperations) RegisterDesktopOperation(registry, kBranch, operation, true);
+  for (const char* operation : kSessionOperations)
+    RegisterDesktopOperation(registry, kBranch, operation, true);
   RegisterOrderOperations(registry, kBranch);
   RegisterOrderScreenOperations(registry, kBranch);
   RegisterAccountOperations(registry, kBranch);
@@ -38,11 +38,13 @@ void RegisterBranchService(soap::ServiceRegistry& registry) {
 
   RegisterDesktopOperation(registry, kBranch, "Login", false, BranchLogin, "LogIn");
   RegisterDesktopOperation(
-      registry, kBranch, "Logout", true, [](DesktopCall& frame, soap::SoapCall&) { Logout(frame, true); }, "LogOut");
-  RegisterDesktopOperation(registry, kBranch, "ChangePassword", true, [](DesktopCall& frame, soap::SoapCall& call) {
-    frame.Log("SOAP Request received");
-    ChangePassword(frame, call);
-  });
+      registry, kBranch, "Logout", true,
+      [](DesktopCall& frame, soap::SoapCall&) { Logout(frame, true); }, "LogOut");
+  RegisterDesktopOperation(registry, kBranch, "ChangePassword", true,
+                           [](DesktopCall& frame, soap::SoapCall& call) {
+                             frame.Log("SOAP Request received");
+                             ChangePassword(frame, call);
+                           });
 
   RegisterSearchOperations(registry, kBranch);
   RegisterPrintOperations(registry, kBranch);
@@ -64,13 +66,15 @@ void RegisterBranchService(soap::ServiceRegistry& registry) {
       },
       "GetNoviObrazci");
 
-  RegisterDesktopOperation(registry, kBranch, "GetAmundi", true, [](DesktopCall& frame, soap::SoapCall& call) {
-    call.SetResult(GetAmundi(frame.DM(), call.Int("ASfVp")));
-  });
+  RegisterDesktopOperation(registry, kBranch, "GetAmundi", true,
+                           [](DesktopCall& frame, soap::SoapCall& call) {
+                             call.SetResult(GetAmundi(frame.DM(), call.Int("ASfVp")));
+                           });
 
-  RegisterDesktopOperation(registry, kBranch, "GetObvestilo", false, [](DesktopCall& frame, soap::SoapCall& call) {
-    call.SetResult(GetObvestilo(frame.DM(), call.String("ASif")));
-  });
+  RegisterDesktopOperation(registry, kBranch, "GetObvestilo", false,
+                           [](DesktopCall& frame, soap::SoapCall& call) {
+                             call.SetResult(GetObvestilo(frame.DM(), call.String("ASif")));
+                           });
 
   RegisterDesktopOperation(
       registry, kBranch, "GetSQL", true, [](DesktopCall& frame, soap::SoapCall& call) {
@@ -88,7 +92,8 @@ void RegisterBranchService(soap::ServiceRegistry& registry) {
       DesktopCall frame(log, "VODARozivadudude.GetFundType", call, true, false);
       call.SetOut("AXMLDPRESPONSE", GetFundType(frame.DM(), call.Int("ASfVp")));
     }
-    log.Write("VODARozivadudude.GetFundType: END, SfVp = " + sfVp + ", Result = " + call.String("AXMLDPRESPONSE"));
+    log.Write("VODARozivadudude.GetFundType: END, SfVp = " + sfVp +
+              ", Result = " + call.String("AXMLDPRESPONSE"));
   });
 }
 
