@@ -131,6 +131,55 @@ TEST_P(OrderScreenE2E, NewBuyAppearsInTheNewStatusAndTheListShowsTheEnteredOrder
   EXPECT_FALSE(Section(reply.Value("AXMLMPDPResponse"), "GRPTRANSAKCIJA").empty());
 }
 
+// The names of the response's sections in their order.
+std::vector<std::string> SectionNames(const std::string& response) {
+  std::vector<std::string> names;
+  const std::regex begin("<BEGIN DATAPACKET=\"([^\"]*)\"/>");
+  for (auto it = std::sregex_iterator(response.begin(), response.end(), begin);
+       it != std::sregex_iterator(); ++it)
+    names.push_back((*it)[1]);
+  return names;
+}
+
+TEST_P(OrderScreenE2E, BuyScreenCarriesSecurityConditionAndClientSectionsInOrder) {
+  db_->Execute("INSERT INTO SFVP (SFVP, KRT, NZV) VALUES (100, 'KRKG', 'Krka')");
+  db_->Execute("DELETE FROM SIF WHERE SSF IN ('NRCTCJ', 'NRCTRM', 'NRCPGJ')");
+  for (const char* row : {"('NRCTCJ', 'T', 'Tržno', 'D')", "('NRCTCJ', 'L', 'Limitirano', 'D')",
+                          "('NRCTCJ', 'p', 'Po presoji', 'D')", "('NRCTRM', 'D', 'Dnevno', 'D')",
+                          "('NRCPGJ', 'F', 'Brez pogoja', 'D')"})
+    db_->Execute(std::string("INSERT INTO SIF (SSF, SIF, NZV, AKT) VALUES ") + row);
+  SoapReply reply = Call(
+      "GetTransaction",
+      {{"AXMLDPREQUEST",
+        Request({{"IdNetPaket", "700"}, {"Transakcija", "N"}, {"SfVp", "100"}, {"SfPir", "N"}})},
+       {"AXMLMPDPRESPONSE", ""}});
+  ASSERT_EQ(reply.status, 200) << reply.FaultString();
+  EXPECT_EQ(reply.Value("return"), "INSERT");
+  const std::string text = reply.Value("AXMLMPDPRESPONSE");
+  const std::vector<std::string> expected = {
+      "VLT",      "SFVP",   "SFVP2",     "TRG",       "KTCKORAK",    "NRCTCJ",  "NRCTRM",
+      "NRCPGJ",   "NRCPIR", "SIFTCJPGJ", "SIFPGJIZV", "TRADING_RES", "KatOsb",  "POGOSB",
+      "IDPOGPSR", "RCN",    "RCN2",      "OBVESTILA", "SIFPROF",     "SIFPRIM", "RESPONSE"};
+  EXPECT_EQ(SectionNames(text), expected);
+  EXPECT_EQ(Attribute(Section(text, "SFVP2"), "KRT"), "KRKG");
+  // The price condition at the broker's discretion needs its own right.
+  const std::string prices = Section(text, "NRCTCJ");
+  EXPECT_NE(prices.find("SIF=\"L\""), std::string::npos);
+  EXPECT_EQ(prices.find("SIF=\"p\""), std::string::npos);
+  EXPECT_EQ(Attribute(Section(text, "POGOSB"), "IDPOG"), "20");
+  EXPECT_EQ(Attribute(Section(text, "RESPONSE"), "DmcTrg"), "N");
+
+  // An accession statement shows the fund positions of the package's contract.
+  reply = Call("GetTransaction",
+               {{"AXMLDPREQUEST", Request({{"IdNetPaket", "700"}, {"Transakcija", "I"}})},
+                {"AXMLMPDPRESPONSE", ""}});
+  ASSERT_EQ(reply.status, 200) << reply.FaultString();
+  const std::vector<std::string> names = SectionNames(reply.Value("AXMLMPDPRESPONSE"));
+  ASSERT_GE(names.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 4),
+            (std::vector<std::string>{"NETNRC", "POS", "POS", "VLT"}));
+}
+
 TEST_P(OrderScreenE2E, CashAccountOrderAndAuthorisedPersonAreAddedToThePackage) {
   SoapReply reply = Call("SaveOrderRcn", {{"AXMLDPREQUEST", Request({{"IdNetRcn", ""},
                                                                      {"IdNetPaket", "700"},

@@ -12,6 +12,10 @@
 #include "datapacket/packet_writer.h"
 #include "domain/accounts/net_rcn_bodm.h"
 #include "domain/accounts/rcn_bodm.h"
+#include "domain/clients/kat_osb_bodm.h"
+#include "domain/codes/order_conditions.h"
+#include "domain/contracts/pog_bodm.h"
+#include "domain/contracts/pos_bodm.h"
 #include "domain/investor/profil_bodm.h"
 #include "domain/investor/profil_errors.h"
 #include "domain/orders/calculated_fields.h"
@@ -20,6 +24,7 @@
 #include "domain/orders/order_codes.h"
 #include "domain/orders/order_screen_cancel.h"
 #include "domain/orders/row_values.h"
+#include "domain/securities/order_screen_securities.h"
 #include "security/actionlog/act_bodm.h"
 #include "security/rights/rgt_bodm.h"
 #include "services/branch/screen_support.h"
@@ -68,6 +73,12 @@ std::string ContractFlag(data::pool::TDM& dm, int64_t idPog) {
   data::db::Query q(dm.dbKiv(), "SELECT NEPDOK FROM POG WHERE IDPOG = :IDPOG");
   q.Set("IDPOG", idPog).Open();
   return q.Next() && TextOf(q.Get(size_t{0})) == "D" ? "D" : "N";
+}
+
+// The valued fund positions ("S") of the package's contract; empty for a new or no contract.
+std::string FundPositions(data::pool::TDM& dm, int64_t idPog) {
+  if (idPog == 0 || idPog == -1) return {};
+  return domain::contracts::TPOSBODM(&dm).GetValuedPositions(idPog, "S");
 }
 
 // The offered transaction groups with their names.
@@ -307,7 +318,8 @@ void GetTransaction(DesktopCall& frame, soap::SoapCall& call) {
   const int64_t sfOsbPoo = IntOf(packages.FieldValue("SFOSBPOO"));
   std::string sfVp = text("SfVp");
   if (sfVp.empty() && requestedOrder) sfVp = TextOf(orders.FieldValue("SFVP"));
-  std::string sfTrg = text("SfTrg"), idPogPsr = text("IdPogPsr");
+  std::string sfVp2 = text("SfVp2"), sfTrg = text("SfTrg"), idPogPsr = text("IdPogPsr");
+  std::string dmcTrg, pvzPrj = requestedOrder ? TextOf(orders.FieldValue("PVZPRJ")) : "";
   if (editing && !text("OldSfVp").empty() && text("OldSfVp") != text("SfVp"))
     sfTrg.clear(), idPogPsr.clear();
 
@@ -345,6 +357,7 @@ void GetTransaction(DesktopCall& frame, soap::SoapCall& call) {
     sfNrcPgj = TextOf(orders.FieldValue("SFNRCPGJ"));
   } else if (transakcija == "I") {
     response.Add("NETNRC", accessionStatements());
+    if (idPog != 0 && idPog != -1) response.Add("POS", FundPositions(dm, idPog));
   }
   if (transakcija == "3") {
     response.Add("OSB", ClientSection(dm, sfOsb));
@@ -361,6 +374,7 @@ void GetTransaction(DesktopCall& frame, soap::SoapCall& call) {
       response.Add("POG", ContractSection(dm, idPog));
     }
   }
+  if (transakcija == "I") response.Add("POS", FundPositions(dm, idPog));
   response.Add("VLT", SectionOf(dm, "SELECT * FROM VLT WHERE AKT = 'D' ORDER BY KRT"));
   if (mode == "INSERT" || mode == "EDIT") {
     if (In(transakcija, {"y", "Y"})) {
@@ -370,9 +384,25 @@ void GetTransaction(DesktopCall& frame, soap::SoapCall& call) {
     }
     if (In(transakcija, {"B", "+", "b", "-", "p", "o"}))
       response.Add("SIFTRANSAKCIJA", TransactionSection({"+", "b", "-", "B", "p", "o"}));
-    if (!sfVp.empty())
-      response.Add("SFVP", SectionOf(dm, "SELECT * FROM SFVP WHERE SFVP = :SFVP",
-                                     {{"SFVP", IntOrZero(sfVp)}}));
+    domain::securities::OrderScreenSecurityInput input;
+    input.transaction = transakcija;
+    input.idNetPaket = idNetPaket;
+    input.pogDmc = Stored(packages, "POGDMC");
+    input.pogTT = Stored(packages, "POGTT");
+    input.idPog = idPog;
+    input.sfVp = sfVp;
+    input.sfVp2 = sfVp2;
+    input.sfTrg = sfTrg;
+    input.sfPir = text("SfPir");
+    input.idPogPsr = idPogPsr;
+    const domain::securities::OrderScreenSecurities chosen =
+        domain::securities::AddOrderScreenSecurities(dm, input, Clock::Today(), response);
+    frame.Log("VODARozivadudude.GetTransaction." + chosen.LogLine());
+    sfVp = chosen.sfVp, sfVp2 = chosen.sfVp2, sfTrg = chosen.sfTrg, idPogPsr = chosen.idPogPsr;
+    if (In(transakcija, {"N", "P"})) dmcTrg = chosen.dmcTrg ? "D" : "N";
+    if (transakcija == "S" && !chosen.pvzPrj.empty()) pvzPrj = chosen.pvzPrj;
+    if (In(transakcija, {"N", "P"}))
+      domain::codes::AddOrderConditionSectionsForCaller(dm, response);
   } else if (In(transakcija, {"b", "o"})) {
     const int64_t receiver = IntOf(orders.FieldValue("SFOSB2"));
     const int64_t receivingContract = IntOf(orders.FieldValue("IDPOG2"));
@@ -382,12 +412,20 @@ void GetTransaction(DesktopCall& frame, soap::SoapCall& call) {
   if (In(transakcija, {"+", "b", "-", "p", "N", "P", "o", "R"})) {
     if (In(transakcija, {"-", "p"}) && text("Lastni") == "D")
       response.Add("OSB", ClientSection(dm, sfOsb));
+    domain::TKatOsbBODM categories(&dm);
+    response.Add("KatOsb", categories.GetKatOsb(0, sfOsb, Clock::Today(), ""));
     // The client's open contracts: those without a closing day.
     if (transakcija != "+" && transakcija != "-")
       response.Add(
           "POGOSB",
           SectionOf(dm, "SELECT * FROM POG WHERE SFOSB = :SFOSB AND DANZPR IS NULL ORDER BY IDPOG",
                     {{"SFOSB", sfOsb}}));
+    domain::TPOGBODM contracts(&dm);
+    // Intermediaries on the domestic exchange (market 8) for transfers out.
+    if (In(transakcija, {"-", "p"})) response.Add("POG2", contracts.GetPogTrg("A", 8, false));
+    // The executing partners linked to the order's market.
+    if (In(transakcija, {"N", "P"}))
+      response.Add("IDPOGPSR", contracts.GetPogTrg("A", IntOrZero(sfTrg), false));
   }
   std::string requestRcn = text("SfRcn");
   std::string idNetRcn = Stored(packages, "IDNETRCN"), sfRcn = Stored(packages, "SFRCN");
@@ -424,14 +462,14 @@ void GetTransaction(DesktopCall& frame, soap::SoapCall& call) {
            {"Transakcija", transakcija},
            {"SfVp", sfVp},
            {"SfVrsSklDI", ""},
-           {"SfVp2", text("SfVp2")},
+           {"SfVp2", sfVp2},
            {"SfOsb", sfOsb == 0 ? std::string() : std::to_string(sfOsb)},
            {"SfRcn", account},
            {"KrtBnk", text("KrtBnk")},
            {"GlvTcj", glvTcj},
            {"GlvTcjLim", glvTcjLim},
            {"GlvTcjIce", glvTcjIce},
-           {"PvzPrj", orderText("PVZPRJ")},
+           {"PvzPrj", pvzPrj},
            {"InvVrdNrc", orderText("INVVRDNRC")},
            {"VltDec", sfVp.empty() ? std::string()
                                    : std::to_string(orders.CurrencyDecimals(IntOrZero(sfVp)))},
@@ -450,7 +488,7 @@ void GetTransaction(DesktopCall& frame, soap::SoapCall& call) {
            {"Xetra17", settings::IniSet().Xetra17 ? "D" : "N"},
            {"SfNrcPgj", sfNrcPgj},
            {"SfTrg", sfTrg},
-           {"DmcTrg", ""},
+           {"DmcTrg", dmcTrg},
            {"LEIWarning", ""},
            {"LEIError", ""},
            {"SfOsbPog", ""},
