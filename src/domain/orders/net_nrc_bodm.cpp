@@ -17,6 +17,7 @@
 #include "data/query/uni_query.h"
 #include "datapacket/packet_writer.h"
 #include "datapacket/request_reader.h"
+#include "domain/codes/sif_bodm.h"
 #include "domain/orders/calculated_fields.h"
 #include "domain/orders/database_time.h"
 #include "domain/orders/order_codes.h"
@@ -116,6 +117,12 @@ data::DataSet TNETNRCBODM::CalculatedCopy(data::DataSet& rows) {
   const std::vector<data::FieldDef> extra = {TextField("TransakcijaLKP", 60),
                                              TextField("TransakcijaGRPLKP", 40),
                                              TextField("StatusLKP", 30),
+                                             TextField("SfNrcTcjLKP", 80),
+                                             TextField("SfNrcTrmLKP", 80),
+                                             TextField("SfNrcPgjLKP", 80),
+                                             TextField("SfOsbDnsLkp", 80),
+                                             TextField("SfPriLkp", 80),
+                                             TextField("SfProLkp", 80),
                                              TextField("SfVPLKP", 10),
                                              TextField("SfVPLKPNZV", 80),
                                              TextField("SfVP2LKP", 10),
@@ -124,6 +131,12 @@ data::DataSet TNETNRCBODM::CalculatedCopy(data::DataSet& rows) {
                                              FlagField("IsStornable"),
                                              TextField("DmcTrg", 1),
                                              FlagField("IsXetra")};
+  // Each code list is read once for all rows of the call.
+  codes::TSIFBODM codeLists(DM());
+  auto codeName = [&](const char* list, const char* column, data::DataSet& row) -> Value {
+    const codes::CodeEntry* entry = codeLists.Lookup(list, TextOf(row.Get(column)));
+    return entry ? Value(entry->nzv) : Value();
+  };
   return WithCalculatedFields(rows, extra, [&](data::DataSet& row) {
     const std::string trans = TextOf(row.Get("TRANSAKCIJA")), status = TextOf(row.Get("STATUS"));
     const int64_t sfVp = IntOf(row.Get("SFVP")), sfVp2 = IntOf(row.Get("SFVP2")),
@@ -132,6 +145,12 @@ data::DataSet TNETNRCBODM::CalculatedCopy(data::DataSet& rows) {
     v.emplace_back(TransactionName(trans));
     v.emplace_back(TransactionGroupName(trans));
     v.emplace_back(OrderStatusName(status));
+    v.push_back(codeName("NRCTCJ", "SFNRCTCJ", row));
+    v.push_back(codeName("NRCTRM", "SFNRCTRM", row));
+    v.push_back(codeName("NRCPGJ", "SFNRCPGJ", row));
+    v.push_back(codeName("DNS", "SFOSBDNS", row));
+    v.push_back(codeName("PRI", "SFPRI", row));
+    v.push_back(codeName("PRO", "SFPRO", row));
     auto security = [&](int64_t id, const char* column) -> Value {
       if (id == 0) return Value();
       data::db::Query q(db, std::string("SELECT ") + column + " FROM SFVP WHERE SFVP = :SFVP");

@@ -220,6 +220,11 @@ TEST_P(OrderSaveTest, PackageOrdersCarryTheirCalculatedColumns) {
   NewEnteredOrder(
       package, "N",
       {{"SfVp", Value(100)}, {"Lot", Value("35")}, {"BestExec", Value("N")}, {"SfTrg", Value(1)}});
+  Exec("DELETE FROM SIF WHERE SSF IN ('NRCTCJ', 'PRI')");
+  Exec("INSERT INTO SIF (SSF, SIF, NZV, AKT) VALUES ('NRCTCJ', 'T', 'Tržno', 'D')");
+  Exec("INSERT INTO SIF (SSF, SIF, NZV, AKT) VALUES ('PRI', 'A', 'Profesionalni', 'D')");
+  Exec("UPDATE NETNRC SET SFNRCTCJ = 'T', SFPRI = 'A', SFNRCTRM = 'Q' WHERE IDNETPAKET = :P",
+       {{"P", package}});
   TNETNRCBODM orders(&DM());
   data::DataSet rows;
   ASSERT_TRUE(datapacket::LoadPacket(orders.GetPackageOrders(package, "'V'"), rows));
@@ -228,6 +233,10 @@ TEST_P(OrderSaveTest, PackageOrdersCarryTheirCalculatedColumns) {
   EXPECT_EQ(rows.Get("TransakcijaLKP").AsString(), "Nakup VP");
   EXPECT_EQ(rows.Get("StatusLKP").AsString(), "Vneseno");
   EXPECT_EQ(rows.Get("SfVPLKP").AsString(), "KRKG");
+  // Code names come from the code lists; an unknown code has none.
+  EXPECT_EQ(rows.Get("SfNrcTcjLKP").AsString(), "Tržno");
+  EXPECT_EQ(rows.Get("SfPriLkp").AsString(), "Profesionalni");
+  EXPECT_TRUE(rows.Get("SfNrcTrmLKP").IsNull() || rows.Get("SfNrcTrmLKP").AsString().empty());
   EXPECT_EQ(rows.Get("DmcTrg").AsString(), "D");
   EXPECT_TRUE(rows.Get("IsStornable").AsBool());
   EXPECT_FALSE(rows.Get("IsXetra").AsBool());
