@@ -112,6 +112,11 @@ class OrderRoadE2E : public ::testing::TestWithParam<Backend> {
 
 TEST_P(OrderRoadE2E, OneOrderFromANewPackageIntoTheOrderBook) {
   Login();
+  // The contract's only cash account is the screen's choice.
+  Exec("INSERT INTO RCN (SFRCN, IDPOG, RCN, AKT, SFRCV) VALUES (5, 20, '0510', 'D', 'T')");
+  Exec("UPDATE POG SET SFRCN = 5 WHERE IDPOG = 20");
+  Exec("DELETE FROM INISET WHERE KLJUC = 'SfRcv_TRR'");
+  Exec("INSERT INTO INISET (KLJUC, VREDNOST) VALUES ('SfRcv_TRR', 'T')");
   // A new package: the screen inserts it.
   const SoapReply opened = OrderAccount({{"SfOsb", "10"}, {"IdPog", "20"}});
   ASSERT_EQ(opened.status, 200) << opened.FaultString();
@@ -120,6 +125,7 @@ TEST_P(OrderRoadE2E, OneOrderFromANewPackageIntoTheOrderBook) {
   const std::string id = FieldOf(Part(response, "RESPONSE"), "IdNetPaket");
   ASSERT_NE(id, "<none>");
   EXPECT_EQ(FieldOf(Part(response, "OSB"), "NZV"), "Novak");
+  EXPECT_EQ(FieldOf(Part(response, "RESPONSE"), "SfRcn"), "R5");
   size_t last = 0;
   for (const char* section :
        {"TODO", "OSB", "DAVCNAIZJAVA", "BNT", "POG", "SFPOG", "SFPOG2", "POG2", "KATOSB", "RCN2",

@@ -10,6 +10,8 @@
 #include "datapacket/packet_builder.h"
 #include "datapacket/packet_reader.h"
 #include "datapacket/packet_writer.h"
+#include "domain/accounts/net_rcn_bodm.h"
+#include "domain/accounts/rcn_bodm.h"
 #include "domain/orders/net_nrc_bodm.h"
 #include "domain/orders/net_paket_bodm.h"
 #include "domain/orders/order_codes.h"
@@ -140,6 +142,54 @@ std::optional<int64_t> FindClient(DesktopCall& frame, int64_t sfOsb, const std::
   // takeover does, and the day log says why.
   frame.Log(FormatMessage(ec::BankCustomerImportNotAvailable.text, {krtBnk}));
   throw RadodError(ec::InternalError);
+}
+
+// The cash-account sections of the package screen: the choices ("RCN2"), then the chosen
+// account ("RCN"), filled in only when exactly one choice exists. accountText is the screen's
+// "R" + account id or "N" + account-order id; answers it as resolved (empty when none).
+std::string AddPackageAccountSections(DesktopCall& frame, datapacket::MultiPartResponse& response,
+                                      const std::string& mode, int64_t idNetPaket,
+                                      const std::string& idPog, const std::string& accountText,
+                                      bool activeOnly) {
+  data::pool::TDM& dm = frame.DM();
+  auto number = [](const std::string& text) { return TryParseInt(Trim(text)).value_or(0); };
+  std::string idNetRcn, sfRcn;
+  if (!accountText.empty() && accountText[0] == 'N')
+    idNetRcn = accountText.substr(1);
+  else if (!accountText.empty())
+    sfRcn = accountText[0] == 'R' ? accountText.substr(1) : accountText;
+  domain::accounts::TNETRCNBODM netAccounts(&dm);
+  domain::accounts::TRCNBODM accounts(&dm);
+  const bool editing = mode == "INSERT" || mode == "EDIT";
+  int64_t count = 0;
+  if (editing) {
+    const domain::accounts::AccountChoices choices =
+        netAccounts.GetAccountChoices(idNetPaket, idPog);
+    count = choices.count;
+    response.Add("RCN2", choices.packet);
+  }
+  if (!idNetRcn.empty()) {
+    response.Add("RCN", netAccounts.GetNetRcn(number(idNetRcn)));
+  } else {
+    bool taken = false;
+    if (sfRcn.empty() && editing && count == 1) {
+      if (netAccounts.LocatePaketAccount(idNetPaket)) {
+        idNetRcn = std::to_string(IntOf(netAccounts.tNETRCN().Get("IDNETRCN")));
+        response.Add("RCN", netAccounts.GetNetRcn(number(idNetRcn)));
+        taken = true;
+      } else {
+        const std::string list =
+            accounts.GetRcnList(idPog.empty() ? -1 : number(idPog), true, activeOnly);
+        if (!list.empty()) sfRcn = std::to_string(IntOf(accounts.tRCN().Get("SFRCN")));
+      }
+    }
+    if (!taken && !sfRcn.empty()) response.Add("RCN", accounts.GetRcn(number(sfRcn)));
+  }
+  const std::string resolved =
+      !idNetRcn.empty() ? "N" + idNetRcn : (!sfRcn.empty() ? "R" + sfRcn : std::string());
+  frame.Log("VODARozivadudude.GetOrderAccount.addRCNToResponse(SFRCN=" + resolved +
+            ", IDNETRCN=" + idNetRcn + ")");
+  return resolved;
 }
 
 void GetOrderAccount(DesktopCall& frame, soap::SoapCall& call) {
@@ -290,12 +340,9 @@ void GetOrderAccount(DesktopCall& frame, soap::SoapCall& call) {
     response.Add("KATOSB",
                  QueryPacket(dm, "SELECT * FROM KATOSB WHERE SFOSB = :SFOSB ORDER BY DANOD",
                              {{"SFOSB", *client}}));
-    response.Add(
-        "RCN2",
-        QueryPacket(dm, "SELECT * FROM NETRCN WHERE IDNETPAKET = :IDNETPAKET ORDER BY IDNETRCN",
-                    {{"IDNETPAKET", idNetPaket}}));
-    response.Add("RCN", QueryPacket(dm, "SELECT * FROM RCN WHERE SFOSB = :SFOSB ORDER BY SFRCN",
-                                    {{"SFOSB", *client}}));
+    const std::string account = AddPackageAccountSections(
+        frame, response, mode, idNetPaket, idPog, std::string(Trim(sfRcn)), iniSet.Racuni_36573());
+    if (!account.empty()) sfRcn = account;
   } else {
     response.Add("DAVCNAIZJAVA", davcna);
   }
