@@ -12,6 +12,7 @@
 #include "datapacket/packet_writer.h"
 #include "domain/accounts/net_rcn_bodm.h"
 #include "domain/accounts/rcn_bodm.h"
+#include "domain/contracts/pog_bodm.h"
 #include "domain/orders/net_nrc_bodm.h"
 #include "domain/orders/net_paket_bodm.h"
 #include "domain/orders/order_codes.h"
@@ -303,9 +304,10 @@ void GetOrderAccount(DesktopCall& frame, soap::SoapCall& call) {
       }
     }
     response.Add("BNT", QueryPacket(dm, "SELECT * FROM BNT ORDER BY SFBNT"));
+    domain::TPOGBODM contracts(&dm);
+    // The active contract kinds of the activity.
     auto contractTypes = [&](const std::string& activity) {
-      return QueryPacket(dm, "SELECT * FROM SFPOG WHERE SFDJV = :SFDJV ORDER BY SFPOG",
-                         {{"SFDJV", activity}});
+      return contracts.GetSfPog(0, activity);
     };
     if (idPog == "-1") {
       std::vector<std::pair<std::string, std::string>> kinds;
@@ -329,7 +331,7 @@ void GetOrderAccount(DesktopCall& frame, soap::SoapCall& call) {
     } else if (!idPog.empty()) {
       response.Add(
           "POG", QueryPacket(dm, "SELECT * FROM POG WHERE IDPOG = :IDPOG", {{"IDPOG", contract}}));
-      response.Add("SFPOG", contractTypes(contractDjv));
+      response.Add("SFPOG", contracts.GetSfPog(contract, contractDjv));
       response.Add("SFPOG2", contractTypes(sfDjv.empty() ? contractDjv : sfDjv));
     }
     if (mode == "INSERT" || mode == "EDIT")
@@ -391,8 +393,8 @@ void GetOrderAccount(DesktopCall& frame, soap::SoapCall& call) {
                  QueryPacket(dm, "SELECT SIF, NZV FROM SIF WHERE SSF = 'PRO' ORDER BY SIF"));
     response.Add("SIFPRIM",
                  QueryPacket(dm, "SELECT SIF, NZV FROM SIF WHERE SSF = 'PRI' ORDER BY SIF"));
-    response.Add("NETPOO", QueryPacket(dm, "SELECT * FROM NETPOO WHERE IDNETPAKET = :IDNETPAKET",
-                                       {{"IDNETPAKET", idNetPaket}}));
+    response.Add("NETPOO",
+                 domain::persons::TNETPOOBODM(&dm).GetPackagePooOrders(idNetPaket, 0, "", 0));
   }
   security::TACTBODM log(&dm);
   for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
