@@ -126,6 +126,8 @@ TEST_P(OrderRoadE2E, OneOrderFromANewPackageIntoTheOrderBook) {
   ASSERT_NE(id, "<none>");
   EXPECT_EQ(FieldOf(Part(response, "OSB"), "NZV"), "Novak");
   EXPECT_EQ(FieldOf(Part(response, "RESPONSE"), "SfRcn"), "R5");
+  // A client without a recorded category shows the default one.
+  EXPECT_EQ(FieldOf(Part(response, "KATOSB"), "KatosbId"), "0");
   size_t last = 0;
   for (const char* section :
        {"TODO", "OSB", "DAVCNAIZJAVA", "BNT", "POG", "SFPOG", "SFPOG2", "POG2", "KATOSB", "RCN2",

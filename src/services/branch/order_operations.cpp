@@ -12,6 +12,7 @@
 #include "datapacket/packet_writer.h"
 #include "domain/accounts/net_rcn_bodm.h"
 #include "domain/accounts/rcn_bodm.h"
+#include "domain/clients/kat_osb_bodm.h"
 #include "domain/contracts/pog_bodm.h"
 #include "domain/orders/net_nrc_bodm.h"
 #include "domain/orders/net_paket_bodm.h"
@@ -339,9 +340,9 @@ void GetOrderAccount(DesktopCall& frame, soap::SoapCall& call) {
           "POG2",
           QueryPacket(dm, std::string("SELECT * FROM POG WHERE SFOSB = :SFOSB AND ") + kActive,
                       {{"SFOSB", *client}, {"DAN", Clock::Today()}}));
-    response.Add("KATOSB",
-                 QueryPacket(dm, "SELECT * FROM KATOSB WHERE SFOSB = :SFOSB ORDER BY DANOD",
-                             {{"SFOSB", *client}}));
+    // The client's category in force today for the contract (client-wide for a new one).
+    response.Add("KATOSB", domain::TKatOsbBODM(&dm).GetKatOsb(contract > 0 ? contract : 0, *client,
+                                                              Clock::Today(), ""));
     const std::string account = AddPackageAccountSections(
         frame, response, mode, idNetPaket, idPog, std::string(Trim(sfRcn)), iniSet.Racuni_36573());
     if (!account.empty()) sfRcn = account;
