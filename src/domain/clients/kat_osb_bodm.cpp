@@ -1,11 +1,11 @@
 // Client categories: the category in force, lookup by mode, first insert.
 #include "domain/clients/kat_osb_bodm.h"
 
-#include <optional>
 
 #include "common/clock.h"
 #include "common/errors.h"
 #include "common/text.h"
+#include "data/db/transaction_scope.h"
 #include "data/ids/id_bodm.h"
 #include "data/query/uni_query.h"
 #include "datapacket/packet_builder.h"
@@ -181,8 +181,7 @@ int64_t TKatOsbBODM::InsertCategory(const data::DataSet& request, int64_t sfOsb,
   const std::string sfPri = datapacket::GetPacketValue(request, "SfPri", "");
   const std::string sfPro = datapacket::GetPacketValue(request, "SfPro", "");
   data::db::Connection& db = DM()->dbKiv();
-  std::optional<data::db::Transaction> transaction;
-  if (!db.InTransaction()) transaction.emplace(db);
+  data::db::TransactionScope transaction(db);
   if (!IEquals(tKATOSB_.IndexFieldNames(), "KATOSBID")) tKATOSB_.SetIndexFieldNames("KATOSBID");
   tKATOSB_.OpenFiltered();
   tKATOSB_.Append();
@@ -198,7 +197,7 @@ int64_t TKatOsbBODM::InsertCategory(const data::DataSet& request, int64_t sfOsb,
     throw;
   }
   const int64_t id = tKATOSB_.Get("KATOSBID").AsInt();
-  if (transaction) transaction->Commit();
+  transaction.Commit();
   if (!tKATOSB_.FindKeyRange({Value(id)})) throw RadodError(ec::InternalError);
   return id;
 }

@@ -1,10 +1,10 @@
 // Clients: lookups, packets, saving and the bank list.
 #include "domain/clients/osb_bodm.h"
 
-#include <optional>
 
 #include "common/errors.h"
 #include "common/text.h"
+#include "data/db/transaction_scope.h"
 #include "data/ids/id_bodm.h"
 #include "data/query/uni_query.h"
 #include "datapacket/packet_reader.h"
@@ -123,8 +123,7 @@ int64_t TOSBBODM::SaveOsb(const DataSet& request) {
   if (!LocateOsb(sfOsb)) throw RadodError(ec::InternalError);
 
   data::db::Connection& db = DM()->dbKiv();
-  std::optional<data::db::Transaction> transaction;
-  if (!db.InTransaction()) transaction.emplace(db);
+  data::db::TransactionScope transaction(db);
   tOSB_.Edit();
   try {
     datapacket::CopyPacketFields(tOSB_, request, kSavedFields);
@@ -144,7 +143,7 @@ int64_t TOSBBODM::SaveOsb(const DataSet& request) {
     tOSB_.Cancel();
     throw;
   }
-  if (transaction) transaction->Commit();
+  transaction.Commit();
   if (!LocateOsb(sfOsb)) throw RadodError(ec::InternalError);
   return sfOsb;
 }

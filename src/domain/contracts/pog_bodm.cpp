@@ -1,11 +1,11 @@
 // Contracts: creation, the branch change, lookups, packets and lists.
 #include "domain/contracts/pog_bodm.h"
 
-#include <optional>
 
 #include "common/clock.h"
 #include "common/errors.h"
 #include "common/text.h"
+#include "data/db/transaction_scope.h"
 #include "data/ids/id_bodm.h"
 #include "data/query/uni_query.h"
 #include "datapacket/packet_reader.h"
@@ -165,8 +165,7 @@ int64_t TPOGBODM::CreatePog(const DataSet& request) {
   const int64_t sfOsb =
       TryParseInt(Trim(datapacket::GetPacketValue(request, "SfOsb", ""))).value_or(0);
   data::db::Connection& db = DM()->dbKiv();
-  std::optional<data::db::Transaction> transaction;
-  if (!db.InTransaction()) transaction.emplace(db);
+  data::db::TransactionScope transaction(db);
 
   if (!IEquals(tPOG_.IndexFieldNames(), "IDPOG")) tPOG_.SetIndexFieldNames("IDPOG");
   tPOG_.OpenFiltered();
@@ -219,7 +218,7 @@ int64_t TPOGBODM::CreatePog(const DataSet& request) {
   }
   if (!LocatePog(idPog)) throw RadodError(ec::InternalError);
   AddPogZrr(idPog, "7");
-  if (transaction) transaction->Commit();
+  transaction.Commit();
   return idPog;
 }
 
@@ -231,8 +230,7 @@ int64_t TPOGBODM::SavePog(std::string_view request) {
       TryParseInt(Trim(datapacket::GetPacketValue(packet, "IdPog", ""))).value_or(0);
   if (!LocatePog(idPog)) throw RadodError(ec::InternalError);
   data::db::Connection& db = DM()->dbKiv();
-  std::optional<data::db::Transaction> transaction;
-  if (!db.InTransaction()) transaction.emplace(db);
+  data::db::TransactionScope transaction(db);
   tPOG_.Edit();
   try {
     datapacket::CopyPacketFields(tPOG_, packet, {"SfRcn", "IdPoo", "TxtNsl"});
@@ -241,7 +239,7 @@ int64_t TPOGBODM::SavePog(std::string_view request) {
     tPOG_.Cancel();
     throw;
   }
-  if (transaction) transaction->Commit();
+  transaction.Commit();
   if (!LocatePog(idPog)) throw RadodError(ec::InternalError);
   return idPog;
 }

@@ -6,6 +6,7 @@
 #include "common/clock.h"
 #include "common/errors.h"
 #include "common/text.h"
+#include "data/db/transaction_scope.h"
 #include "data/ids/id_bodm.h"
 #include "security/actionlog/act_bodm.h"
 #include "security/actionlog/action_log_hooks.h"
@@ -90,8 +91,7 @@ void TPOGBONBODM::AddPogBon(int64_t idPog, std::string_view type, int64_t sfBnt)
   const std::string_view sfType = Trim(type);
   if (idPog <= 0 || sfType.empty() || sfBnt <= 0) return;
   data::db::Connection& db = DM()->dbKiv();
-  std::optional<data::db::Transaction> transaction;
-  if (!db.InTransaction()) transaction.emplace(db);
+  data::db::TransactionScope transaction(db);
   if (!IEquals(tPOGBON_.IndexFieldNames(), "IDPOGBON")) tPOGBON_.SetIndexFieldNames("IDPOGBON");
   tPOGBON_.OpenFiltered();
   tPOGBON_.Append();
@@ -107,7 +107,7 @@ void TPOGBONBODM::AddPogBon(int64_t idPog, std::string_view type, int64_t sfBnt)
     throw;
   }
   const int64_t id = tPOGBON_.Get("IDPOGBON").AsInt();
-  if (transaction) transaction->Commit();
+  transaction.Commit();
   if (!tPOGBON_.FindKeyRange({Value(id)})) throw RadodError(ec::InternalError);
 }
 

@@ -5,6 +5,7 @@
 
 #include "common/clock.h"
 #include "common/errors.h"
+#include "data/db/transaction_scope.h"
 #include "data/ids/id_bodm.h"
 #include "data/query/filter_table.h"
 #include "datapacket/request_reader.h"
@@ -59,8 +60,7 @@ bool TPOSBODM::LocatePosOfSecurity(int64_t idPog, const std::string& sfPos, int6
 
 int64_t TPOSBODM::AddPos(const data::DataSet& request) {
   data::db::Connection& connection = DM()->dbKiv();
-  std::optional<data::db::Transaction> own;
-  if (!connection.InTransaction()) own.emplace(connection);
+  data::db::TransactionScope own(connection);
 
   security::TACTBODM log(DM());
   data::query::TFilter table(&connection, "tPOS");
@@ -75,7 +75,7 @@ int64_t TPOSBODM::AddPos(const data::DataSet& request) {
   table.Post();
   table.Close();
   if (!LocatePos(idPos)) throw RadodError(ec::InternalError);
-  if (own) own->Commit();
+  own.Commit();
   return idPos;
 }
 

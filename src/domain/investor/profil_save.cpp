@@ -7,6 +7,7 @@
 #include "common/clock.h"
 #include "common/errors.h"
 #include "common/text.h"
+#include "data/db/transaction_scope.h"
 #include "data/ids/id_bodm.h"
 #include "domain/investor/month_arithmetic.h"
 #include "domain/investor/profil_bodm.h"
@@ -239,8 +240,7 @@ int64_t TPROFILBODM::SaveProfil(const std::string& krtBnk, const std::string& xm
   CheckAgainstCatalog(questions, catalog, skipped);
   if (RefusalTestHolds(questions)) CheckAllAnswered(questions, catalog, skipped);
 
-  std::optional<data::db::Transaction> transaction;
-  if (!db.InTransaction()) transaction.emplace(db);
+  data::db::TransactionScope transaction(db);
   data::ids::TIDBODM ids(DM());
   const int64_t idVprasalnik = ids.NewId("ID_VPRASALNIK");
   int64_t unanswered = static_cast<int64_t>(questions.size()) - 1;
@@ -324,7 +324,7 @@ int64_t TPROFILBODM::SaveProfil(const std::string& krtBnk, const std::string& xm
         {{"ID_OVR_REZULTAT", ids.NewId("ID_OVR_REZULTAT")},
          {"ID_VPRASALNIK", idVprasalnik},
          {"ID_SKUPINE_FIN", group}});
-  if (transaction) transaction->Commit();
+  transaction.Commit();
   return idVprasalnik;
 }
 

@@ -7,6 +7,7 @@
 
 #include "common/errors.h"
 #include "common/text.h"
+#include "data/db/transaction_scope.h"
 #include "data/query/filter_table.h"
 #include "security/actionlog/action_log_hooks.h"
 
@@ -146,10 +147,9 @@ std::string GetOrderAddress(data::pool::TDM& dm, PrintSources& sources, PackageO
   // contract still to be opened) keeps it.
   if (mode == "EDIT" && opening != 0 && idPog && *idPog > 0) {
     data::db::Connection& connection = dm.dbKiv();
-    std::optional<data::db::Transaction> own;
-    if (!connection.InTransaction()) own.emplace(connection);
+    data::db::TransactionScope own(connection);
     orders.DeleteOrderAndRefresh(idNetPaket, opening);
-    if (own) own->Commit();
+    own.Commit();
     opening = orders.LocateOrderOfType(idNetPaket, "O");
   }
   if (opening != 0) response.Add("NETNRC", orders.GetOrder(opening));
