@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "branch_request.h"
 #include "common/clock.h"
 #include "data/db/credentials.h"
 #include "data/ids/lcktrans_bodm.h"
@@ -32,54 +33,7 @@ namespace {
 using namespace radod;
 using Clock_ = std::chrono::steady_clock;
 
-const std::string kNs = "urn:UKIVPoslovalnicaIntf-IKIVPoslovalnica";
 constexpr int kCalls = 200;
-
-std::string Escape(const std::string& text) {
-  std::string out;
-  for (char c : text)
-    out += c == '<'   ? "&lt;"
-           : c == '>' ? "&gt;"
-           : c == '&' ? "&amp;"
-           : c == '"' ? "&quot;"
-                      : std::string(1, c);
-  return out;
-}
-
-std::string Packet(const std::vector<std::pair<std::string, std::string>>& values) {
-  datapacket::StringList names, lines;
-  for (const auto& [name, value] : values)
-    names.push_back(name), lines.push_back(name + "=" + value);
-  return Escape(datapacket::AppendRow(names, {}, "", "", lines));
-}
-
-std::string Request(const std::string& op, const std::string& params, const std::string& sid) {
-  const std::string envelope =
-      "<?xml version=\"1.0\"?><SOAP-ENV:Envelope "
-      "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\">"
-      "<SOAP-ENV:Header><h:TCookieSOAPHeader xmlns:h=\"urn:UCookieSOAPHeader\"><Cookie>SID=" +
-      sid + "</Cookie></h:TCookieSOAPHeader></SOAP-ENV:Header><SOAP-ENV:Body><NS1:" + op +
-      " xmlns:NS1=\"" + kNs + "\">" + params + "</NS1:" + op +
-      "></SOAP-ENV:Body></SOAP-ENV:Envelope>";
-  return bench::SoapRequest(kNs + "#" + op, envelope);
-}
-
-std::string Answer(uint16_t port, const std::string& request) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(port);
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  std::string answer;
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
-    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-    char buf[4096];
-    for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;)
-      answer.append(buf, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return answer;
-}
 
 void Seed(data::db::Connection& db) {
   db.Execute("INSERT INTO ORG (SFORG, KRT, NZV) VALUES (2, 'PE12', 'Poslovalnica')");
@@ -131,21 +85,22 @@ double SoapScreens(const std::filesystem::path& folder) {
                               [&](const soap::WebRequest& r) { return web.Handle(r); });
   listener.Activate();
   const uint16_t port = listener.Port();
-  const std::string login = Answer(
+  const std::string login = bench::OneAnswer(
       port,
       bench::SoapRequest(
-          kNs + "#Login",
+          bench::kNs + "#Login",
           "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/"
           "soap/envelope/\"><SOAP-ENV:Body><NS1:Login xmlns:NS1=\"" +
-              kNs +
+              bench::kNs +
               "\"><AUsername>ANA</AUsername><APassword>Geslo.123</APassword><ASID></ASID>"
               "</NS1:Login></SOAP-ENV:Body></SOAP-ENV:Envelope>"));
   const size_t at = login.find(" SID=\"");
   const std::string sid = at == std::string::npos ? "" : login.substr(at + 6, 32);
-  const std::string request = Request("GetTransaction",
-                                      "<AXMLDPREQUEST>" + Packet({{"IdNetNrc", "800"}}) +
-                                          "</AXMLDPREQUEST><AXMLMPDPRESPONSE></AXMLMPDPRESPONSE>",
-                                      sid);
+  const std::string request =
+      bench::Request("GetTransaction",
+                     "<AXMLDPREQUEST>" + bench::Packet({{"IdNetNrc", "800"}}) +
+                         "</AXMLDPREQUEST><AXMLMPDPRESPONSE></AXMLMPDPRESPONSE>",
+                     sid);
   if (!bench::Call(port, request)) std::fprintf(stderr, "GetTransaction failed\n");
   const auto start = Clock_::now();
   for (int i = 0; i < kCalls; ++i) bench::Call(port, request);

@@ -104,19 +104,7 @@ std::string LoginRequest() {
 // The SID of one login, read from the answer.
 std::string LoginSid(uint16_t port) {
   const std::string request = LoginRequest();
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(port);
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  std::string answer;
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
-    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-    char buf[4096];
-    for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;)
-      answer.append(buf, static_cast<size_t>(n));
-  }
-  ::close(fd);
+  const std::string answer = bench::OneAnswer(port, request);
   const size_t pos = answer.find(" SID=\"");
   return pos == std::string::npos ? "" : answer.substr(pos + 6, 32);
 }
