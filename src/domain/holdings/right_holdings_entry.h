@@ -1,0 +1,21 @@
+// The holdings entry of an accepted right of a third party: one holding movement (DOG) per
+// security line of the register right, blocking or releasing the quantity.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "common/date_time.h"
+#include "data/pool/tdm.h"
+
+namespace radod::domain::holdings {
+
+// Posts the movements of the register right that the pending right refers to, on the caller's
+// connection and in the caller's transaction. user: the package creator (its broker code goes
+// on the movements); date: the day of a release (the right's day when empty).
+void PostRightToHoldings(data::pool::TDM& dm, int64_t idNetPt, bool release,
+                         const std::string& user, double reserved,
+                         std::optional<DateTime> date);
+
+}  // namespace radod::domain::holdings
