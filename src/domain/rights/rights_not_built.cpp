@@ -1,9 +1,8 @@
-// Until the rights module and the registration fees are built, every head-office operation on
+// Until the rights module is built, every head-office operation on
 // rights of third parties answers the "not implemented" fault.
 #include "common/errors.h"
 #include "common/messages.h"
 #include "domain/rights/head_office_rights.h"
-#include "domain/rights/registration_fee.h"
 
 namespace radod::domain::rights {
 namespace {
@@ -30,14 +29,6 @@ class RightsNotBuilt : public HeadOfficeRights {
 
 std::unique_ptr<HeadOfficeRights> MakeHeadOfficeRights(data::pool::TDM&) {
   return std::make_unique<RightsNotBuilt>();
-}
-
-void ChargeRegistrationFee(data::pool::TDM&, const RegistrationFeeRequest&) {
-  NotBuilt("ChargeRegistrationFee");
-}
-
-double ValueSecurityLine(data::pool::TDM&, const SecurityLineFeeRequest&) {
-  NotBuilt("ValueSecurityLine");
 }
 
 }  // namespace radod::domain::rights
