@@ -245,11 +245,11 @@ class MovementWriter {
     const bool edit = MovementExists(connection_, idDog);
     std::string sql;
     if (edit) {
-      sql = "UPDATE DOG SET SFVPGOT = NULL";
+      sql = "UPDATE DOG SET IDDOGSTO = NULL";
       for (const char* column : kColumns) sql += std::string(", ") + column + " = :" + column;
       sql +=
           ", SFBRK = COALESCE(:SFBRK, SFBRK), IDVPLPRV = COALESCE(IDVPLPRV, 0), IDPOGUPR = NULL, "
-          "IDPOGPSR = NULL, IDPOGTRP = NULL, IDPOGPRV = NULL, SFVPSKL = NULL, IDDOGSTO = NULL "
+          "IDPOGPSR = NULL, IDPOGTRP = NULL, IDPOGPRV = NULL, SFVPSKL = NULL "
           "WHERE IDDOG = :IDDOG";
     } else {
       idDog = NewMovementId(connection_);
