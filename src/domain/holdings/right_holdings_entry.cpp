@@ -203,7 +203,7 @@ class MovementWriter {
     }
     const bool cash = line.sfFis == "G";
     const double rez = cash ? 0 : (event.sfPdg == "y" ? lot : event.sfPdg == "Y" ? -lot : 0);
-    const Value idObd = PeriodOf(dan);
+    const Value idObd = AccountingPeriodOf(connection_, dan);
 
     const std::vector<Value> values = {
         event.sfDjv,
@@ -268,12 +268,6 @@ class MovementWriter {
 
  private:
   static Value NullIfZero(int64_t v) { return v == 0 ? Value() : Value(v); }
-
-  Value PeriodOf(DateTime dan) {
-    data::db::Query q(connection_, "SELECT MAX(IDOBD) AS MAX_IDOBD FROM OBD WHERE DAN <= :DAN");
-    q.Set("DAN", dan).Open();
-    return q.Next() ? q.Get("MAX_IDOBD") : Value();
-  }
 
   data::db::Connection& connection_;
   EuroChangeoverRow euro_;
