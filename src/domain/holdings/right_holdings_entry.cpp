@@ -85,7 +85,8 @@ std::vector<RightLine> ReadLines(data::db::Connection& connection, int64_t idNet
     l.sfGlvEnt = std::string(Trim(TextOf(q.Get("SFGLVENT"))));
     l.sfVltNmn = std::string(Trim(TextOf(q.Get("SFVLTNMN"))));
     l.sfVln = std::string(Trim(TextOf(q.Get("SFVLN"))));
-    if (!q.Get("DAN").IsNull()) l.dan = q.Get("DAN").AsDateTime().DateOnly();
+    // A right without a day is dated today rather than the zero date.
+    l.dan = q.Get("DAN").IsNull() ? Clock::Today() : q.Get("DAN").AsDateTime().DateOnly();
     lines.push_back(std::move(l));
   }
   return lines;
