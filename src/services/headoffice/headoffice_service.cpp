@@ -6,7 +6,10 @@
 #include <map>
 
 #include "services/common/desktop_call.h"
+#include "services/headoffice/acceptance_operations.h"
 #include "services/headoffice/client_operations.h"
+#include "services/headoffice/package_operations.h"
+#include "services/headoffice/transaction_operations.h"
 #include "services/common/session_operations.h"
 
 namespace radod::services::headoffice {
@@ -36,6 +39,9 @@ void RegisterHeadOfficeService(soap::ServiceRegistry& registry) {
                              handler == built.end() ? DesktopHandler() : handler->second, LogName(op.name));
   }
   RegisterClientOperations(registry, kHeadOffice);
+  RegisterPackageOperations(registry, kHeadOffice);
+  RegisterTransactionOperations(registry, kHeadOffice);
+  RegisterAcceptanceOperations(registry, kHeadOffice);
 }
 
 }  // namespace radod::services::headoffice
