@@ -303,7 +303,8 @@ TEST_P(OrderRoadE2E, PlainSavesDeletionsAndWhatIsNotBuiltYet) {
             "Izračun stroškov ex-ante še ni na voljo; naročilo ni shranjeno.");
   EXPECT_EQ(Scalar("SELECT STATUS FROM NETNRC WHERE IDNETNRC = :I", {{"I", order}}), Value("0"));
 
-  // A send that qualifies for automatic finishing stays sent: the finishing is not built yet.
+  // A send that qualifies for automatic finishing: the head office finishes the package at
+  // once, accepting its buy.
   orders.SaveOrder(domain::orders::RequestOf({{"IdNetNrc", Value(order)},
                                               {"Status", Value("V")},
                                               {"SfVp", Value(100)},
@@ -315,11 +316,9 @@ TEST_P(OrderRoadE2E, PlainSavesDeletionsAndWhatIsNotBuiltYet) {
                 .status,
             200);
   EXPECT_EQ(Scalar("SELECT STATUS FROM NETPAKET WHERE IDNETPAKET = :I", {{"I", other}}),
-            Value("P"));
-  EXPECT_NE(server_.ReadFile("radod_log_" + day + ".log")
-                .find("Samodejni zaključek paketa " + std::to_string(other) +
-                      " še ni na voljo; paket ostaja poslan."),
-            std::string::npos);
+            Value("Z"));
+  EXPECT_EQ(Scalar("SELECT STATUS FROM NETNRC WHERE IDNETNRC = :I", {{"I", order}}), Value("P"));
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM NRC WHERE IDNETNRC = :I", {{"I", order}}), Value(1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, OrderRoadE2E,
