@@ -159,8 +159,9 @@ class HeadOfficeRoadE2E : public ::testing::TestWithParam<Backend> {
     return CallSoap(server_.Port(), ns, op, params, cookie);
   }
   SoapReply Send(const std::string& branch, int64_t id) {
-    return Call(kBranchNamespace, branch, "ChangeOrderStatus",
-                {{"AStatus", "SEND"}, {"AXMLDPREQUEST", Packet({{"IdNetPaket", std::to_string(id)}})}});
+    return Call(
+        kBranchNamespace, branch, "ChangeOrderStatus",
+        {{"AStatus", "SEND"}, {"AXMLDPREQUEST", Packet({{"IdNetPaket", std::to_string(id)}})}});
   }
   SoapReply OpenPackage(const std::string& clerk, int64_t id) {
     return Call(kHeadOfficeNamespace, clerk, "GetOrderAccount",
@@ -183,9 +184,9 @@ TEST_P(HeadOfficeRoadE2E, SentPackageIsListedTakenOverDecidedReleasedAndFinished
   const std::string ho = kHeadOfficeNamespace;
 
   // Listed by its send day, without dates too.
-  const SoapReply listed = Call(ho, cen, "GetOrders",
-                                {{"AXMLDPRequest", Packet({{"STATUSLIST", "'P','O'"}})},
-                                 {"AXMLMPDPResponse", ""}});
+  const SoapReply listed =
+      Call(ho, cen, "GetOrders",
+           {{"AXMLDPRequest", Packet({{"STATUSLIST", "'P','O'"}})}, {"AXMLMPDPResponse", ""}});
   ASSERT_EQ(listed.status, 200) << listed.FaultString();
   EXPECT_EQ(listed.Value("return"), "");
   const std::string list = listed.Value("AXMLMPDPResponse");
@@ -193,8 +194,8 @@ TEST_P(HeadOfficeRoadE2E, SentPackageIsListedTakenOverDecidedReleasedAndFinished
   EXPECT_EQ(FieldOf(Part(list, "RESPONSE"), "PAGES"), "1");
   const SoapReply reversed =
       Call(ho, cen, "GetOrders",
-           {{"AXMLDPRequest", Packet({{"DATEFROM", "02.01.2026"}, {"DATETO", "01.01.2026"},
-                                      {"STATUSLIST", "'P'"}})},
+           {{"AXMLDPRequest",
+             Packet({{"DATEFROM", "02.01.2026"}, {"DATETO", "01.01.2026"}, {"STATUSLIST", "'P'"}})},
             {"AXMLMPDPResponse", ""}});
   EXPECT_EQ(reversed.FaultString(), "Začetni datum je večji od končnega.");
 
@@ -217,17 +218,17 @@ TEST_P(HeadOfficeRoadE2E, SentPackageIsListedTakenOverDecidedReleasedAndFinished
                 .AsInt(),
             2);
 
-  const SoapReply list2 = Call(ho, cen, "GetOrderTransactions",
-                               {{"AXMLDPRequest", Packet({{"IDNETPAKET", std::to_string(id)}})},
-                                {"AXMLMPDPResponse", ""}});
+  const SoapReply list2 = Call(
+      ho, cen, "GetOrderTransactions",
+      {{"AXMLDPRequest", Packet({{"IDNETPAKET", std::to_string(id)}})}, {"AXMLMPDPResponse", ""}});
   ASSERT_EQ(list2.status, 200) << list2.FaultString();
   EXPECT_EQ(list2.Value("return"), "EDIT");
   EXPECT_EQ(SectionNames(list2.Value("AXMLMPDPResponse")),
             (std::vector<std::string>{"OSB", "POG", "NETNRC", "NETPT", "RAZZAV"}));
-  const SoapReply order = Call(ho, eva, "GetTransaction",
-                               {{"AXMLDPRequest", Packet({{"IdNetNrc", std::to_string(orders[0])},
-                                                          {"Transakcija", "N"}})},
-                                {"AXMLMPDPResponse", ""}});
+  const SoapReply order = Call(
+      ho, eva, "GetTransaction",
+      {{"AXMLDPRequest", Packet({{"IdNetNrc", std::to_string(orders[0])}, {"Transakcija", "N"}})},
+       {"AXMLMPDPResponse", ""}});
   ASSERT_EQ(order.status, 200) << order.FaultString();
   EXPECT_EQ(order.Value("return"), "BROWSE");
   EXPECT_EQ(FieldOf(Part(order.Value("AXMLMPDPResponse"), "NETNRC"), "IDNETNRC"),
@@ -257,19 +258,17 @@ TEST_P(HeadOfficeRoadE2E, SentPackageIsListedTakenOverDecidedReleasedAndFinished
                                  {{"AIdNetPaket", std::to_string(id)}, {"AXMLMPDPRESPONSE", ""}});
   ASSERT_EQ(history.status, 200) << history.FaultString();
   EXPECT_EQ(history.Value("return"), "BROWSE");
-  EXPECT_EQ(SectionNames(history.Value("AXMLMPDPRESPONSE")),
-            std::vector<std::string>{"REVISION"});
+  EXPECT_EQ(SectionNames(history.Value("AXMLMPDPRESPONSE")), std::vector<std::string>{"REVISION"});
   const SoapReply printed =
       Call(ho, cen, "GetPrintdata", {{"AXMLDPREQUEST", Packet({{"PRINT", "NEZNANO"}})}});
   ASSERT_EQ(printed.status, 200) << printed.FaultString();
   EXPECT_EQ(printed.Value("return"), "");
-  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ACT WHERE TBL = 'PRINT' AND SFACT = 'P' AND IDACT > :I",
-                   0)
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ACT WHERE TBL = 'PRINT' AND SFACT = 'P' AND IDACT > :I", 0)
                 .AsInt(),
             1);
-  const SoapReply depository = Call(ho, cen, "GetDepository",
-                                    {{"AXMLDPREQUEST", Packet({{"X", "1"}})},
-                                     {"AXMLMPDPResponse", ""}});
+  const SoapReply depository =
+      Call(ho, cen, "GetDepository",
+           {{"AXMLDPREQUEST", Packet({{"X", "1"}})}, {"AXMLMPDPResponse", ""}});
   EXPECT_EQ(depository.status, 200) << depository.FaultString();
   EXPECT_EQ(Call(ho, cen, "GetDepository", {{"AXMLDPREQUEST", "nič"}, {"AXMLMPDPResponse", ""}})
                 .FaultString(),
@@ -279,9 +278,9 @@ TEST_P(HeadOfficeRoadE2E, SentPackageIsListedTakenOverDecidedReleasedAndFinished
   ASSERT_EQ(Call(ho, cen, "UnlockOrder", {{"AIdNetPaket", std::to_string(id)}}).status, 200);
   EXPECT_EQ(Text("SELECT USRPRJ FROM NETPAKET WHERE IDNETPAKET = :I", id), "");
   EXPECT_EQ(OpenPackage(eva, id).Value("return"), "EDIT");
-  const SoapReply finished =
-      Call(ho, eva, "ChangeOrderStatus",
-           {{"AStatus", "FINISH"}, {"AXMLDPREQUEST", Packet({{"IdNetPaket", std::to_string(id)}})}});
+  const SoapReply finished = Call(
+      ho, eva, "ChangeOrderStatus",
+      {{"AStatus", "FINISH"}, {"AXMLDPREQUEST", Packet({{"IdNetPaket", std::to_string(id)}})}});
   ASSERT_EQ(finished.status, 200) << finished.FaultString();
   EXPECT_EQ(Text("SELECT STATUS FROM NETPAKET WHERE IDNETPAKET = :I", id), "Z");
   for (const std::string& clerk : {cen, eva}) {
@@ -335,11 +334,11 @@ TEST(HeadOfficeServers, ManyClerksOnTwoServersOpeningOneFreePackageGiveOneOwner)
     threads.emplace_back([&, i] {
       ++ready;
       while (ready < kClerks) std::this_thread::yield();
-      const SoapReply r = CallSoap(
-          (i % 2 ? second : first).Port(), kHeadOfficeNamespace, "GetOrderAccount",
-          {{"AXMLDPRequest", Packet({{"IDNETPAKET", std::to_string(id)}})},
-           {"AXMLMPDPResponse", ""}},
-          cookies[i]);
+      const SoapReply r =
+          CallSoap((i % 2 ? second : first).Port(), kHeadOfficeNamespace, "GetOrderAccount",
+                   {{"AXMLDPRequest", Packet({{"IDNETPAKET", std::to_string(id)}})},
+                    {"AXMLMPDPResponse", ""}},
+                   cookies[i]);
       modes[i] = r.status == 200 ? r.Value("return") : r.FaultString();
     });
   for (std::thread& t : threads) t.join();

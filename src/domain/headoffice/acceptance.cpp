@@ -263,8 +263,8 @@ PendingOutcome HeadOfficeAcceptance::AcceptPendingOrders(int64_t idNetPaket) {
       InternalChangeTransactionStatus(true, RequestOf({{"IdNetNrc", Value(order.first)}}));
     outcome = {true, ""};
   } else if (pending.empty()) {
-    data::db::Query q(dm_.dbKiv(),
-                      "SELECT COUNT(*) FROM NETNRC WHERE IDNETPAKET = :IDNETPAKET AND STATUS = 'O'");
+    data::db::Query q(
+        dm_.dbKiv(), "SELECT COUNT(*) FROM NETNRC WHERE IDNETPAKET = :IDNETPAKET AND STATUS = 'O'");
     q.Set("IDNETPAKET", idNetPaket).Open();
     if (q.Next() && IntOf(q.Get(size_t{0})) == 0) outcome = {true, ""};
   }
@@ -275,11 +275,10 @@ PendingOutcome HeadOfficeAcceptance::AcceptPendingOrders(int64_t idNetPaket) {
   try {
     const std::vector<rights::PendingRight> rights = rights_->Pending(idNetPaket);
     for (const rights::PendingRight& right : rights)
-      if (!right.nacinObracunaSto.empty() && right.nacinObracunaSto != "0")
-        return {false, "PT"};
+      if (!right.nacinObracunaSto.empty() && right.nacinObracunaSto != "0") return {false, "PT"};
     for (const rights::PendingRight& right : rights)
-      InternalChangeTransactionStatus(true, RequestOf({{"IdNetPT", Value(right.idNetPt)},
-                                                       {"IdNetPaket", Value(idNetPaket)}}));
+      InternalChangeTransactionStatus(
+          true, RequestOf({{"IdNetPT", Value(right.idNetPt)}, {"IdNetPaket", Value(idNetPaket)}}));
   } catch (const std::exception&) {
     rightsStep.Rollback();
     return {false, "PT"};

@@ -38,9 +38,8 @@ bool TakeOverPackage(data::pool::TDM& dm, int64_t idNetPaket, std::optional<int6
                         "USRPRJ = '' OR USRPRJ = :USR)");
   claim.Set("USR", dm.Usr).Set("IDNETPAKET", idNetPaket);
   if (claim.Execute() != 1) return false;
-  std::vector<std::pair<std::string, Value>> fields = {{"IdNetPaket", Value(idNetPaket)},
-                                                       {"UsrPrj", Value(dm.Usr)},
-                                                       {"Status", Value("O")}};
+  std::vector<std::pair<std::string, Value>> fields = {
+      {"IdNetPaket", Value(idNetPaket)}, {"UsrPrj", Value(dm.Usr)}, {"Status", Value("O")}};
   if (newIdPog) fields.emplace_back("IdPog", Value(*newIdPog));
   orders::TNETPaketBODM(&dm).SavePaket(RequestOf(fields), "");
   transaction.Commit();

@@ -46,8 +46,8 @@ std::string HeadOfficePrintData(data::pool::TDM& dm, print::PrintSources& source
                                 rights::HeadOfficeRights& rights, const data::DataSet& request) {
   const std::string form = PresentText(request, "PRINT").value_or("");
   const bool packageForm = form == "POGODBA" || form == "SEZNAMTRANSAKCIJ";
-  const bool orderForm = form == "NAKUPPRODAJA" || form == "PRENOS" || form == "ZASTAVA" ||
-                         form == "PREVZEM";
+  const bool orderForm =
+      form == "NAKUPPRODAJA" || form == "PRENOS" || form == "ZASTAVA" || form == "PREVZEM";
   datapacket::MultiPartResponse response;
   if (packageForm || orderForm) {
     print::OrderFacts order;

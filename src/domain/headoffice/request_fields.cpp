@@ -10,8 +10,8 @@ namespace radod::domain::headoffice {
 
 data::DataSet WithValues(const data::DataSet& request,
                          const std::vector<std::pair<std::string, data::Value>>& values) {
-  std::vector<data::FieldDef> fields = request.Active() ? request.Fields()
-                                                        : std::vector<data::FieldDef>();
+  std::vector<data::FieldDef> fields =
+      request.Active() ? request.Fields() : std::vector<data::FieldDef>();
   std::vector<data::Value> row;
   if (request.Active() && !request.IsEmpty())
     for (int i = 0; i < request.FieldCount(); ++i) row.push_back(request.Get(i));

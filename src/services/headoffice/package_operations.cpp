@@ -56,10 +56,11 @@ void GetOrders(DesktopCall& frame, soap::SoapCall& call) {
       RequestDate(request, "DATEFROM").value_or(today.AddDays(-10)).DateOnly();
   const DateTime dateTo = RequestDate(request, "DATETO").value_or(today).DateOnly();
   if (dateFrom > dateTo) throw RadodError(ec::ErrorStartDate);
-  const domain::orders::PaketPage page = TNETPaketBODM(&frame.DM()).GetPakets(
-      RequestText(request, "STATUSLIST"), RequestText(request, "KRTBNK"),
-      RequestText(request, "NZV"), RequestInt(request, "PAGE").value_or(0), dateFrom, dateTo,
-      "N.SPR");
+  const domain::orders::PaketPage page =
+      TNETPaketBODM(&frame.DM())
+          .GetPakets(RequestText(request, "STATUSLIST"), RequestText(request, "KRTBNK"),
+                     RequestText(request, "NZV"), RequestInt(request, "PAGE").value_or(0), dateFrom,
+                     dateTo, "N.SPR");
   datapacket::MultiPartResponse response;
   response.Add("NETPAKET", page.packet);
   response.Add("RESPONSE", TextRowPacket({{"DATEFROM", FormatDateTime("dd.mm.yyyy", dateFrom)},
@@ -150,17 +151,17 @@ void GetOrderTransactions(DesktopCall& frame, soap::SoapCall& call) {
   const data::DataSet request = LoadScreenRequest(call.String("AXMLDPRequest"));
   const int64_t idNetPaket = RequestInt(request, "IDNETPAKET").value_or(0);
   const PackageScreen package = ReadPackageScreen(dm, idNetPaket);
-  const std::string mode = domain::headoffice::ScreenMode(EditVariant::Package, package.status,
-                                                          package.usrPrj, dm.Usr);
+  const std::string mode =
+      domain::headoffice::ScreenMode(EditVariant::Package, package.status, package.usrPrj, dm.Usr);
   datapacket::MultiPartResponse response;
   response.Add("OSB", domain::TOSBBODM(&dm).GetOsb(package.sfOsb));
   response.Add("POG", domain::TPOGBODM(&dm).GetPog(package.idPog));
   TNETNRCBODM orders(&dm);
-  response.Add("NETNRC",
-               orders.GetPackageOrders(idNetPaket, domain::orders::kListedOrderStatuses));
-  response.Add("NETPT", domain::headoffice::PackageHasRights(dm, idNetPaket)
-                            ? domain::rights::MakeHeadOfficeRights(dm)->PackageRightsPacket(idNetPaket)
-                            : std::string());
+  response.Add("NETNRC", orders.GetPackageOrders(idNetPaket, domain::orders::kListedOrderStatuses));
+  response.Add("NETPT",
+               domain::headoffice::PackageHasRights(dm, idNetPaket)
+                   ? domain::rights::MakeHeadOfficeRights(dm)->PackageRightsPacket(idNetPaket)
+                   : std::string());
   response.Add("RAZZAV",
                SectionOf(dm, "SELECT * FROM SIF WHERE SSF = :SSF", {{"SSF", Value("RAZZAV")}}));
   if (settings::TINISETBODM(&dm).Racuni_36573() && orders.LocateOrderOfType(idNetPaket, "R")) {
@@ -179,8 +180,8 @@ void GetOrderRevision(DesktopCall& frame, soap::SoapCall& call) {
   data::pool::TDM& dm = frame.DM();
   const int64_t idNetPaket = TryParseInt(Trim(call.String("AIdNetPaket"))).value_or(0);
   const PackageScreen package = ReadPackageScreen(dm, idNetPaket);
-  const std::string mode = domain::headoffice::ScreenMode(EditVariant::History, package.status,
-                                                          package.usrPrj, dm.Usr);
+  const std::string mode =
+      domain::headoffice::ScreenMode(EditVariant::History, package.status, package.usrPrj, dm.Usr);
   datapacket::MultiPartResponse response;
   response.Add("REVISION", domain::headoffice::PackageStatusHistory(dm, idNetPaket));
   call.SetOut("AXMLMPDPRESPONSE", response.Text());
@@ -195,8 +196,8 @@ void GetOrderPoo(DesktopCall& frame, soap::SoapCall& call) {
   };
   const int64_t idNetPaket = numberOr0("IdNetPaket");
   const PackageScreen package = ReadPackageScreen(dm, idNetPaket);
-  const std::string mode = domain::headoffice::ScreenMode(EditVariant::Package, package.status,
-                                                          package.usrPrj, dm.Usr);
+  const std::string mode =
+      domain::headoffice::ScreenMode(EditVariant::Package, package.status, package.usrPrj, dm.Usr);
   int64_t idPog = numberOr0("IdPog");
   if (idPog == 0 && package.idPog != 0) idPog = package.idPog;
   int64_t sfOsb = numberOr0("SfOsb");
@@ -218,9 +219,10 @@ void GetOrderPoo(DesktopCall& frame, soap::SoapCall& call) {
   response.Add("POO", persons.GetContractPooOrders(idPog, "", false));
   response.Add("OSB", clients.GetOsb(sfOsb));
   response.Add("POG", domain::TPOGBODM(&dm).GetPog(idPog));
-  response.Add("RESPONSE",
-               TextRowPacket({{"DeaktivacijaZakZast_37567",
-                               settings::TINISETBODM(&dm).DeaktivacijaZakZast_37567() ? "D" : "N"}}));
+  response.Add(
+      "RESPONSE",
+      TextRowPacket({{"DeaktivacijaZakZast_37567",
+                      settings::TINISETBODM(&dm).DeaktivacijaZakZast_37567() ? "D" : "N"}}));
   call.SetOut("AXMLMPDPRESPONSE", response.Text());
   call.SetResult(mode);
 }

@@ -106,8 +106,7 @@ void GetTransaction(DesktopCall& frame, soap::SoapCall& call) {
   }
   // 7
   if (transakcija == "I")
-    response.Add("POS", SectionOf(dm,
-                                  "SELECT * FROM POS WHERE IDPOG = :IDPOG AND SFPOS = :SFPOS ",
+    response.Add("POS", SectionOf(dm, "SELECT * FROM POS WHERE IDPOG = :IDPOG AND SFPOS = :SFPOS ",
                                   {{"IDPOG", Value(package.idPog)}, {"SFPOS", Value("S")}}));
   // 8
   if (In(transakcija, {"b", "o"})) {
@@ -179,8 +178,8 @@ void GetTransactionRealization(DesktopCall& frame, soap::SoapCall& call) {
     const std::optional<domain::rights::PendingRight> right = rights->Locate(*idNetPt);
     if (!right) throw RadodError(ec::InternalError);
     const PackageScreen package = ReadPackageScreen(dm, right->idNetPaket);
-    mode = domain::headoffice::ScreenMode(EditVariant::Order, right->status, package.usrPrj,
-                                          dm.Usr);
+    mode =
+        domain::headoffice::ScreenMode(EditVariant::Order, right->status, package.usrPrj, dm.Usr);
     StoreSecurityFees(*rights, request);
     response.Add("NETPT", rights->RightPacket(*idNetPt));
   }
@@ -198,13 +197,11 @@ void GetPrintdata(DesktopCall& frame, soap::SoapCall& call) {
 
 }  // namespace
 
-void RegisterTransactionOperations(soap::ServiceRegistry& registry,
-                                   const DesktopService& service) {
+void RegisterTransactionOperations(soap::ServiceRegistry& registry, const DesktopService& service) {
   RegisterDesktopOperation(registry, service, "GetTransaction", true, GetTransaction);
   RegisterDesktopOperation(registry, service, "GetTransactionRealization", true,
                            GetTransactionRealization);
-  RegisterDesktopOperation(registry, service, "GetPrintdata", true, GetPrintdata,
-                           "GetPrintData");
+  RegisterDesktopOperation(registry, service, "GetPrintdata", true, GetPrintdata, "GetPrintData");
 }
 
 }  // namespace radod::services::headoffice

@@ -3,6 +3,8 @@
 // all-or-nothing under an injected failure, and the rights step with a fake rights module.
 #include <gtest/gtest.h>
 
+#include "domain/accounts/net_rcn_bodm.h"
+#include "domain/persons/net_poo_bodm.h"
 #include "headoffice_fixture.h"
 
 namespace radod::domain::headoffice {
@@ -15,8 +17,7 @@ using testing::FakeRights;
 
 class AcceptanceTest : public testing::HeadOfficeDbTest {
  protected:
-  std::string Decide(const std::string& action,
-                     std::vector<std::pair<std::string, Value>> fields,
+  std::string Decide(const std::string& action, std::vector<std::pair<std::string, Value>> fields,
                      FakeRights** rights = nullptr) {
     return ErrorOf([&] { Acceptance(rights).ChangeTransactionStatus(action, RequestOf(fields)); });
   }
@@ -52,6 +53,11 @@ TEST_P(AcceptanceTest, AcceptedOrdersAreConfirmedOrExecutedAndDatedToday) {
 TEST_P(AcceptanceTest, AccountOpeningCreatesTheContractWithTariffsAndCategoryOnce) {
   std::vector<int64_t> ids;
   const int64_t paket = SentPackage(-1, {"O"}, &ids);
+  // The package also asks for a cash account and an authorised person of the new contract.
+  Exec("INSERT INTO OSB (SFOSB, NZV, IME, SFSOS, KRTBNK) VALUES (11, 'Kos', 'Eva', 'F', 'K11')");
+  accounts::TNETRCNBODM(&DM()).AddNetRcn(
+      RequestOf({{"IdNetPaket", Value(paket)}, {"SfOsbBnk", Value(50)}, {"Rcn", Value("1111")}}));
+  persons::TNETPOOBODM(&DM()).AddPooOrder(paket, 11, "", "", "", "P");
   struct Case {
     std::vector<std::pair<std::string, Value>> fields;
     const char* error;
@@ -76,7 +82,8 @@ TEST_P(AcceptanceTest, AccountOpeningCreatesTheContractWithTariffsAndCategoryOnc
             idPog);
   EXPECT_EQ(Text("SELECT TXTNSL FROM POG WHERE IDPOG = :I", {{"I", idPog}}), "Ulica 1|#Ljubljana");
   EXPECT_EQ(OrderStatus(ids[0]), "R");
-  data::db::Query tariffs(Db(), "SELECT SFTYPE, SFBNT FROM POGBON WHERE IDPOG = :I ORDER BY SFTYPE");
+  data::db::Query tariffs(Db(),
+                          "SELECT SFTYPE, SFBNT FROM POGBON WHERE IDPOG = :I ORDER BY SFTYPE");
   tariffs.Set("I", idPog).Open();
   std::string seen;
   while (tariffs.Next())
@@ -86,13 +93,18 @@ TEST_P(AcceptanceTest, AccountOpeningCreatesTheContractWithTariffsAndCategoryOnc
                          "SFPRO = 'N'",
                          {{"I", idPog}})),
             1);
+  EXPECT_EQ(
+      IntOf(Scalar("SELECT COUNT(*) FROM RCN WHERE IDPOG = :I AND RCN = '1111'", {{"I", idPog}})),
+      1);
+  EXPECT_EQ(
+      IntOf(Scalar("SELECT COUNT(*) FROM POO WHERE IDPOG = :I AND SFOSB = 11", {{"I", idPog}})), 1);
 
   // The same depository number a second time: the contract exists now.
   Exec("UPDATE NETNRC SET STATUS = 'V' WHERE IDNETNRC = :I", {{"I", ids[0]}});
-  EXPECT_EQ(Decide("ACCEPT", {{"IdNetNrc", Value(ids[0])},
-                              {"PogKrtKDD", Value("KDD-1")},
-                              {"SfBnt", Value("3")}}),
-            "Trgovalni račun s to številko že obstaja v KIV Mastru !");
+  EXPECT_EQ(
+      Decide("ACCEPT",
+             {{"IdNetNrc", Value(ids[0])}, {"PogKrtKDD", Value("KDD-1")}, {"SfBnt", Value("3")}}),
+      "Trgovalni račun s to številko že obstaja v KIV Mastru !");
   EXPECT_EQ(IntOf(Scalar("SELECT COUNT(*) FROM POG")), 2);
 }
 
@@ -103,8 +115,7 @@ TEST_P(AcceptanceTest, RefusingTheAccountOpeningRejectsEveryOrderWithTheComment)
             "none");
   for (int64_t id : ids) {
     EXPECT_EQ(OrderStatus(id), "Z");
-    EXPECT_EQ(Text("SELECT OPOMBAC FROM NETNRC WHERE IDNETNRC = :I", {{"I", id}}),
-              "manjka podpis");
+    EXPECT_EQ(Text("SELECT OPOMBAC FROM NETNRC WHERE IDNETNRC = :I", {{"I", id}}), "manjka podpis");
   }
   EXPECT_EQ(IntOf(Scalar("SELECT SUMREFNRC FROM NETPAKET WHERE IDNETPAKET = :I", {{"I", paket}})),
             2);
@@ -158,9 +169,10 @@ TEST_P(AcceptanceTest, RightsStepRunsAfterTheOrdersAndBlocksOnAFeeOrAFailure) {
   std::vector<int64_t> ids;
   const int64_t paket = SentPackage(20, {"N"}, &ids);
   auto pendingRight = [&](int64_t id, const char* fee) {
-    Exec("INSERT INTO NETPT (IDNETPT, SFDJV, IDPOG, DAN, DANKNZ, SFPT, NACINOBRACUNASTO, IZBRIS, "
-         "IDNETPAKET, STATUS) VALUES (:ID, 'N', 20, :D, :D, 1, :F, 'N', :P, 'V')",
-         {{"ID", id}, {"D", DateTime::FromDate(2026, 6, 3)}, {"F", fee}, {"P", paket}});
+    Exec(
+        "INSERT INTO NETPT (IDNETPT, SFDJV, IDPOG, DAN, DANKNZ, SFPT, NACINOBRACUNASTO, IZBRIS, "
+        "IDNETPAKET, STATUS) VALUES (:ID, 'N', 20, :D, :D, 1, :F, 'N', :P, 'V')",
+        {{"ID", id}, {"D", DateTime::FromDate(2026, 6, 3)}, {"F", fee}, {"P", paket}});
     rights::PendingRight right;
     right.idNetPt = id;
     right.idNetPaket = paket;
@@ -177,7 +189,7 @@ TEST_P(AcceptanceTest, RightsStepRunsAfterTheOrdersAndBlocksOnAFeeOrAFailure) {
     const char* orderStatus;
   };
   const std::vector<Case> cases = {
-      {"1", false, "Najprej potrdite transakcije Pravice Tretjih.", "Pending " , "V"},
+      {"1", false, "Najprej potrdite transakcije Pravice Tretjih.", "Pending ", "V"},
       {"0", true, "Najprej potrdite transakcije Pravice Tretjih.", "Pending Locate Accept ", "V"},
       {"0", false, "none", "Pending Locate Accept ", "P"},
   };
@@ -215,9 +227,9 @@ TEST_P(AcceptanceTest, RefusingAndAcceptingARightGoThroughTheRightsModule) {
 
   HeadOfficeAcceptance accepting = Acceptance(&rights);
   rights->rights.push_back(right);
-  accepting.ChangeTransactionStatus(
-      "ACCEPT", RequestOf({{"IdNetNrc", Value(ids[0])}, {"IdNetPT", Value(77)},
-                           {"IdNetPaket", Value(paket)}}));
+  accepting.ChangeTransactionStatus("ACCEPT", RequestOf({{"IdNetNrc", Value(ids[0])},
+                                                         {"IdNetPT", Value(77)},
+                                                         {"IdNetPaket", Value(paket)}}));
   EXPECT_EQ(rights->calls, (std::vector<std::string>{"Locate(77)", "Accept(77,ANA)"}));
   EXPECT_EQ(OrderStatus(ids[0]), "R");
 

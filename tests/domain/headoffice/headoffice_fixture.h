@@ -97,13 +97,14 @@ class HeadOfficeDbTest : public orders::testing::OrdersDbTest {
                                           {"PogTT", Value("D")},
                                           {"SfPri", Value("1")},
                                           {"SfPro", Value("N")},
+                                          {"TxtNsl", Value("Ulica 1\r\nLjubljana")},
                                           {"Status", Value("V")}}),
                        "SAVE");
     for (const std::string& trans : transactions) {
       std::vector<std::pair<std::string, Value>> fields;
       if (trans == "N")
         fields = {{"SfVp", Value(100)}, {"Lot", Value("5")}, {"BestExec", Value("D")}};
-      if (trans == "O") fields = {{"TxtNsl", Value("Ulica 1\r\nLjubljana")}};
+      if (trans == "O") fields = {{"SfVp", Value(100)}, {"Lot", Value("1")}};
       if (trans == "T") fields = {{"SfVp", Value(100)}, {"Lot", Value("2")}};
       const int64_t order = NewEnteredOrder(id, trans, fields);
       if (orderIds) orderIds->push_back(order);
@@ -117,8 +118,9 @@ class HeadOfficeDbTest : public orders::testing::OrdersDbTest {
   void FailWrites(const std::string& table, const std::string& event,
                   const std::string& condition = "1 = 1") {
     if (IsPg()) {
-      Exec("CREATE FUNCTION radod_test_fail() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
-           "'injected failure'; END $$ LANGUAGE plpgsql");
+      Exec(
+          "CREATE FUNCTION radod_test_fail() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
+          "'injected failure'; END $$ LANGUAGE plpgsql");
       Exec("CREATE TRIGGER radod_test_fail BEFORE " + event + " ON " + table +
            " FOR EACH ROW WHEN (" + condition + ") EXECUTE FUNCTION radod_test_fail()");
     } else {
@@ -135,8 +137,9 @@ class HeadOfficeDbTest : public orders::testing::OrdersDbTest {
     std::string text;
     for (const char* table : {"POG", "POGBON", "KATOSB", "POS", "POGZRR", "ACT"})
       text += std::string(table) + "=" + Text(std::string("SELECT COUNT(*) FROM ") + table) + " ";
-    text += "pkg=" + Text("SELECT STATUS FROM NETPAKET WHERE IDNETPAKET = :I", {{"I", idNetPaket}}) +
-            "/" + Text("SELECT IDPOG FROM NETPAKET WHERE IDNETPAKET = :I", {{"I", idNetPaket}});
+    text +=
+        "pkg=" + Text("SELECT STATUS FROM NETPAKET WHERE IDNETPAKET = :I", {{"I", idNetPaket}}) +
+        "/" + Text("SELECT IDPOG FROM NETPAKET WHERE IDNETPAKET = :I", {{"I", idNetPaket}});
     data::db::Query q(Db(), "SELECT STATUS FROM NETNRC WHERE IDNETPAKET = :I ORDER BY IDNETNRC");
     q.Set("I", idNetPaket).Open();
     text += " orders=";

@@ -48,8 +48,7 @@ TEST_P(TakeOverTest, ExactlyOneOfManyClerksClaimingAtOnceOwnsThePackage) {
   const int64_t paket = SentPackage(20, {"T"}, nullptr);
   constexpr int kClerks = 6;
   std::vector<std::unique_ptr<data::pool::TDM>> clerks;
-  for (int i = 0; i < kClerks; ++i)
-    clerks.push_back(NewDM("CEN" + std::to_string(i), 1, "C"));
+  for (int i = 0; i < kClerks; ++i) clerks.push_back(NewDM("CEN" + std::to_string(i), 1, "C"));
   std::atomic<int> ready{0}, owners{0}, failures{0};
   std::vector<std::thread> threads;
   for (int i = 0; i < kClerks; ++i)
@@ -80,6 +79,7 @@ TEST_P(TakeOverTest, OwnerKeepsItReleaseFreesItAndAFinishedPackageStaysClosed) {
   EXPECT_EQ(Owner(paket), "");
   EXPECT_TRUE(TakeOverPackage(*eva, paket, 20));
   EXPECT_EQ(Owner(paket), "EVA");
+  Exec("UPDATE NETNRC SET STATUS = 'R' WHERE IDNETPAKET = :I", {{"I", paket}});
   Exec("UPDATE NETPAKET SET STATUS = 'Z' WHERE IDNETPAKET = :I", {{"I", paket}});
   UnlockPackage(*eva, paket);
   EXPECT_EQ(Owner(paket), "EVA");
