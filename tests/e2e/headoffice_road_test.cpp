@@ -212,8 +212,9 @@ TEST_P(HeadOfficeRoadE2E, SentPackageIsListedTakenOverDecidedReleasedAndFinished
   EXPECT_EQ(browsed.Value("return"), "BROWSE");
   EXPECT_EQ(FieldOf(Part(browsed.Value("AXMLMPDPResponse"), "RESPONSE"), "Locked"), "TRUE");
   EXPECT_EQ(Text("SELECT USRPRJ FROM NETPAKET WHERE IDNETPAKET = :I", id), "CEN");
-  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ACT WHERE TBL = 'NETPAKETCEN' AND SFACT = '?' AND "
-                   "IDACT > :I",
+  // The read entries (the table name cut to the column's eight characters).
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ACT WHERE TBL = 'NETPAKET' AND SFACT = '?' AND ID = "
+                   "'ORDACC' AND USR IN ('CEN', 'EVA') AND IDACT > :I",
                    0)
                 .AsInt(),
             2);
