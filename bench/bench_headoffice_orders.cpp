@@ -43,7 +43,9 @@ void Fill(db::Connection& c) {
     insert.Set("V", sent).Set("P", sent).Execute();
   }
   t.Commit();
-  c.Execute(c.GetBackend() == db::Backend::PostgreSQL ? "ANALYZE NETPAKET" : "ANALYZE");
+  // The table as it stands between the sends of a working day: its statistics and visibility
+  // maintained.
+  c.Execute(c.GetBackend() == db::Backend::PostgreSQL ? "VACUUM ANALYZE NETPAKET" : "ANALYZE");
 }
 
 // Seconds per call of each body: the bodies run in turns and each keeps its best turn.
