@@ -17,6 +17,7 @@
 #include "security/password_hash.h"
 #include "settings/process_settings.h"
 #include "support/db_backends.h"
+#include "support/response_packets.h"
 #include "support/server_instance.h"
 #include "support/soap_client.h"
 
@@ -26,43 +27,6 @@ namespace {
 using data::Value;
 using data::db::Backend;
 using Fields = std::vector<std::pair<std::string, std::string>>;
-
-std::string Packet(const Fields& values) {
-  datapacket::StringList names, lines;
-  for (const auto& [name, value] : values) {
-    names.push_back(name);
-    lines.push_back(name + "=" + value);
-  }
-  return datapacket::AppendRow(names, {}, "", "", lines);
-}
-
-std::string Part(const std::string& response, const std::string& name) {
-  const std::string begin = "<BEGIN DATAPACKET=\"" + name + "\"/>",
-                    end = "<END DATAPACKET=\"" + name + "\"/>";
-  const size_t from = response.find(begin);
-  if (from == std::string::npos) return "<missing>";
-  const size_t start = from + begin.size();
-  return response.substr(start, response.find(end, start) - start);
-}
-
-std::string FieldOf(const std::string& packet, const std::string& field) {
-  data::DataSet rows;
-  if (!datapacket::LoadPacket(packet, rows) || rows.IsEmpty() || rows.FindField(field) < 0)
-    return "<none>";
-  const Value v = rows.Get(field);
-  return v.IsNull() ? "" : v.AsString();
-}
-
-std::vector<std::string> SectionNames(const std::string& response) {
-  std::vector<std::string> names;
-  const std::string begin = "<BEGIN DATAPACKET=\"";
-  for (size_t at = response.find(begin); at != std::string::npos;
-       at = response.find(begin, at + 1)) {
-    const size_t start = at + begin.size();
-    names.push_back(response.substr(start, response.find('"', start) - start));
-  }
-  return names;
-}
 
 // A database with a client, a contract, a security, a branch clerk and head-office clerks.
 void Populate(data::db::Connection& db, const std::vector<std::string>& headOfficeClerks) {

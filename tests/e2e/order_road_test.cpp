@@ -11,6 +11,7 @@
 #include "domain/orders/row_values.h"
 #include "security/password_hash.h"
 #include "support/db_backends.h"
+#include "support/response_packets.h"
 #include "support/server_instance.h"
 #include "support/soap_client.h"
 
@@ -19,34 +20,6 @@ namespace {
 
 using data::Value;
 using data::db::Backend;
-
-// A one-row request packet of string fields.
-std::string Packet(const std::vector<std::pair<std::string, std::string>>& values) {
-  datapacket::StringList names, lines;
-  for (const auto& [name, value] : values) {
-    names.push_back(name);
-    lines.push_back(name + "=" + value);
-  }
-  return datapacket::AppendRow(names, {}, "", "", lines);
-}
-
-// The packet of a named part of a multi-part response.
-std::string Part(const std::string& response, const std::string& name) {
-  const std::string begin = "<BEGIN DATAPACKET=\"" + name + "\"/>",
-                    end = "<END DATAPACKET=\"" + name + "\"/>";
-  const size_t from = response.find(begin);
-  if (from == std::string::npos) return "<missing>";
-  const size_t start = from + begin.size();
-  return response.substr(start, response.find(end, start) - start);
-}
-
-std::string FieldOf(const std::string& packet, const std::string& field) {
-  data::DataSet rows;
-  if (!datapacket::LoadPacket(packet, rows) || rows.IsEmpty() || rows.FindField(field) < 0)
-    return "<none>";
-  const Value v = rows.Get(field);
-  return v.IsNull() ? "" : v.AsString();
-}
 
 class OrderRoadE2E : public ::testing::TestWithParam<Backend> {
  protected:

@@ -12,6 +12,7 @@
 #include "domain/contracts/pog_bon_bodm.h"
 #include "domain/contracts/pos_bodm.h"
 #include "domain/headoffice/request_fields.h"
+#include "domain/headoffice/transaction_codes.h"
 #include "domain/orders/net_nrc_bodm.h"
 #include "domain/orders/net_paket_bodm.h"
 #include "domain/orders/row_values.h"
@@ -26,15 +27,9 @@ using orders::IntOf;
 using orders::RequestOf;
 using orders::TextOf;
 
-bool In(const std::string& code, std::initializer_list<const char*> codes) {
-  for (const char* c : codes)
-    if (code == c) return true;
-  return false;
-}
-
 // Confirmed for orders that go to the market, executed for every other one.
 std::string AcceptedStatus(const std::string& code) {
-  return In(code, {"N", "P", "S", "s", "X", "Q", "C"}) ? "P" : "R";
+  return IsOneOf(code, {"N", "P", "S", "s", "X", "Q", "C"}) ? "P" : "R";
 }
 
 // Every line break (CR LF, CR or LF) as "|#", as the contract keeps its address.
@@ -138,7 +133,7 @@ void HeadOfficeAcceptance::AcceptOrder(const data::DataSet& request, Progress& p
   if (!orders.LocateOrder(NumberOr0(PresentText(request, "IdNetNrc"))))
     throw RadodError(ec::InternalError);
   int64_t createdIdPog = 0;
-  if (code == "O" || (In(code, {"S", "s", "I"}) && idPog == -1)) {
+  if (code == "O" || (IsOneOf(code, {"S", "s", "I"}) && idPog == -1)) {
     createdIdPog = contracts.CreatePog(RequestOf({
         {"KrtKDD", TextOrNull(PresentText(request, "PogKrtKDD"))},
         {"SfDjv", sfDjv},
@@ -169,7 +164,7 @@ void HeadOfficeAcceptance::AcceptOrder(const data::DataSet& request, Progress& p
                            {"Dan", Value(FormatDateTime("dd.mm.yyyy", Clock::Today()))},
                            {"SfBnt", TextOrNull(sfBnt)}});
   // 5
-  if (In(code, {"N", "P", "T", "S", "s", "X"}))
+  if (IsOneOf(code, {"N", "P", "T", "S", "s", "X"}))
     persons::ApplyPackageAccountsAndPersons(dm_, progress.idNetPaket);
   else
     progress.applyDeferred = true;

@@ -21,6 +21,7 @@
 #include "domain/orders/row_values.h"
 #include "domain/persons/net_poo_bodm.h"
 #include "security/actionlog/act_bodm.h"
+#include "services/common/package_listing.h"
 #include "services/headoffice/acceptance_operations.h"
 #include "security/rights/rgt_bodm.h"
 #include "settings/iniset_bodm.h"
@@ -96,11 +97,6 @@ std::string HasStanjeStranke(data::pool::TDM& dm) {
              : "N";
 }
 
-std::optional<DateTime> RequestDate(const data::DataSet& request, const char* name) {
-  const std::string text(Trim(RequestText(request, name)));
-  return text.empty() ? std::nullopt : ParseDateTime(text);
-}
-
 // The rows of a query as a packet; empty without rows.
 std::string QueryPacket(data::pool::TDM& dm, const std::string& sql,
                         const std::vector<std::pair<std::string, Value>>& params = {}) {
@@ -112,27 +108,7 @@ std::string QueryPacket(data::pool::TDM& dm, const std::string& sql,
 }
 
 void GetOrders(DesktopCall& frame, soap::SoapCall& call) {
-  data::pool::TDM& dm = frame.DM();
-  call.SetResult(std::string());
-  call.SetOut("AXMLMPDPResponse", "");
-  const data::DataSet request = LoadRequest(call.String("AXMLDPRequest"));
-  const DateTime today = Clock::Today();
-  const DateTime dateFrom =
-      RequestDate(request, "DATEFROM").value_or(today.AddDays(-10)).DateOnly();
-  const DateTime dateTo = RequestDate(request, "DATETO").value_or(today).DateOnly();
-  if (dateFrom > dateTo) throw RadodError(ec::ErrorStartDate);
-  const int64_t page = RequestInt(request, "PAGE").value_or(0);
-  TNETPaketBODM packages(&dm);
-  const domain::orders::PaketPage result =
-      packages.GetPakets(RequestText(request, "STATUSLIST"), RequestText(request, "KRTBNK"),
-                         RequestText(request, "NZV"), page, dateFrom, dateTo, "N.VNESENO DESC");
-  datapacket::MultiPartResponse response;
-  response.Add("NETPAKET", result.packet);
-  response.Add("RESPONSE", RowPacket({{"DATEFROM", FormatDateTime("dd.mm.yyyy", dateFrom)},
-                                      {"DATETO", FormatDateTime("dd.mm.yyyy", dateTo)},
-                                      {"PAGES", std::to_string(result.pages)},
-                                      {"OSBDATAERR", ""}}));
-  call.SetOut("AXMLMPDPResponse", response.Text());
+  AnswerPackagePage(frame.DM(), call, "N.VNESENO DESC", true);
 }
 
 // The client of the screen: by id, or by bank customer number.

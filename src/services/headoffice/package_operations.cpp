@@ -25,6 +25,7 @@
 #include "domain/rights/head_office_rights.h"
 #include "security/actionlog/act_bodm.h"
 #include "services/branch/screen_support.h"
+#include "services/common/package_listing.h"
 #include "services/headoffice/package_screen.h"
 #include "settings/iniset_bodm.h"
 
@@ -43,30 +44,8 @@ using domain::orders::TextOf;
 using domain::orders::TNETNRCBODM;
 using domain::orders::TNETPaketBODM;
 
-std::optional<DateTime> RequestDate(const data::DataSet& request, const char* name) {
-  return ParseDateTime(std::string(Trim(RequestText(request, name))));
-}
-
 void GetOrders(DesktopCall& frame, soap::SoapCall& call) {
-  call.SetResult(std::string());
-  call.SetOut("AXMLMPDPResponse", "");
-  const data::DataSet request = LoadScreenRequest(call.String("AXMLDPRequest"));
-  const DateTime today = Clock::Today();
-  const DateTime dateFrom =
-      RequestDate(request, "DATEFROM").value_or(today.AddDays(-10)).DateOnly();
-  const DateTime dateTo = RequestDate(request, "DATETO").value_or(today).DateOnly();
-  if (dateFrom > dateTo) throw RadodError(ec::ErrorStartDate);
-  const domain::orders::PaketPage page =
-      TNETPaketBODM(&frame.DM())
-          .GetPakets(RequestText(request, "STATUSLIST"), RequestText(request, "KRTBNK"),
-                     RequestText(request, "NZV"), RequestInt(request, "PAGE").value_or(0), dateFrom,
-                     dateTo, "N.SPR");
-  datapacket::MultiPartResponse response;
-  response.Add("NETPAKET", page.packet);
-  response.Add("RESPONSE", TextRowPacket({{"DATEFROM", FormatDateTime("dd.mm.yyyy", dateFrom)},
-                                          {"DATETO", FormatDateTime("dd.mm.yyyy", dateTo)},
-                                          {"PAGES", std::to_string(page.pages)}}));
-  call.SetOut("AXMLMPDPResponse", response.Text());
+  AnswerPackagePage(frame.DM(), call, "N.SPR", false);
 }
 
 // The names of the contract's tariffs in force: domestic and foreign.

@@ -11,6 +11,7 @@
 #include "domain/contracts/pog_bodm.h"
 #include "domain/headoffice/edit_rules.h"
 #include "domain/headoffice/print_forms.h"
+#include "domain/headoffice/transaction_codes.h"
 #include "domain/orders/net_nrc_bodm.h"
 #include "domain/orders/net_paket_bodm.h"
 #include "domain/orders/psl_bodm.h"
@@ -30,16 +31,11 @@ using branch::SectionOf;
 using branch::TextRowPacket;
 using data::Value;
 using domain::headoffice::EditVariant;
+using domain::headoffice::IsOneOf;
 using domain::orders::IntOf;
 using domain::orders::RequestText;
 using domain::orders::TextOf;
 using domain::orders::TNETNRCBODM;
-
-bool In(const std::string& code, std::initializer_list<const char*> codes) {
-  for (const char* c : codes)
-    if (code == c) return true;
-  return false;
-}
 
 // The tariff defaults of a new contract from the settings row.
 struct TariffDefaults {
@@ -109,7 +105,7 @@ void GetTransaction(DesktopCall& frame, soap::SoapCall& call) {
     response.Add("POS", SectionOf(dm, "SELECT * FROM POS WHERE IDPOG = :IDPOG AND SFPOS = :SFPOS ",
                                   {{"IDPOG", Value(package.idPog)}, {"SFPOS", Value("S")}}));
   // 8
-  if (In(transakcija, {"b", "o"})) {
+  if (IsOneOf(transakcija, {"b", "o"})) {
     if (IntOf(sfOsb2) != 0) response.Add("OSB", clients.GetOsb(IntOf(sfOsb2)));
     if (IntOf(idPog2) != 0) response.Add("POGOSB", contracts.GetPog(IntOf(idPog2)));
   }
@@ -167,7 +163,7 @@ void GetTransactionRealization(DesktopCall& frame, soap::SoapCall& call) {
     const PackageScreen package = ReadPackageScreen(dm, IntOf(orders.FieldValue("IDNETPAKET")));
     mode = domain::headoffice::ScreenMode(EditVariant::Order, status, package.usrPrj, dm.Usr);
     response.Add("NETNRC", orders.GetOrder(idNetNrc));
-    if (In(transakcija, {"N", "P", "S", "s", "X"}))
+    if (IsOneOf(transakcija, {"N", "P", "S", "s", "X"}))
       response.Add("PSL", domain::orders::TPSLBODM(&dm).GetExecutions(idNrc));
   } else {
     const std::optional<int64_t> idNetPt =
