@@ -11,9 +11,11 @@
 #include "data/pool/tdm.h"
 #include "datapacket/packet_builder.h"
 #include "datapacket/packet_reader.h"
+#include "domain/accounts/net_rcn_bodm.h"
 #include "domain/orders/net_nrc_bodm.h"
 #include "domain/orders/net_paket_bodm.h"
 #include "domain/orders/row_values.h"
+#include "domain/persons/net_poo_bodm.h"
 #include "security/password_hash.h"
 #include "settings/process_settings.h"
 #include "support/db_backends.h"
@@ -257,6 +259,73 @@ TEST_P(HeadOfficeRoadE2E, SentPackageIsListedTakenOverDecidedReleasedAndFinished
   const std::string log = server_.ReadFile("kivasc_log_" + day + ".log");
   EXPECT_NE(log.find("TKIVCentrala.InternalChangeTransactionStatus: START"), std::string::npos);
   EXPECT_NE(log.find("TKIVCentrala.GetPrintData: END"), std::string::npos);
+}
+
+TEST_P(HeadOfficeRoadE2E, AcceptedAccountOpeningBecomesAContractWithItsAccountAndPerson) {
+  // A package for a new trading account, with a cash account and an authorised person.
+  dm_->dbKiv().Execute(
+      "INSERT INTO OSB (SFOSB, NZV, IME, SFSOS, KRTBNK) VALUES (11, 'Kos', 'Eva', 'F', 'K11')");
+  settings::InstallProcessSettings(settings::TIniSet{}, false, settings::TEuroChangeover{});
+  domain::orders::TNETPaketBODM paket(dm_.get());
+  const int64_t id = paket.NewPaket();
+  paket.SavePaket(domain::orders::RequestOf({{"IdNetPaket", Value(id)},
+                                             {"SfOsb", Value(10)},
+                                             {"IdPog", Value(-1)},
+                                             {"SfDjv", Value("N")},
+                                             {"PogDMC", Value("D")},
+                                             {"PogTT", Value("D")},
+                                             {"SfPri", Value("1")},
+                                             {"SfPro", Value("N")},
+                                             {"TxtNsl", Value("Ulica 1")},
+                                             {"Status", Value("V")}}),
+                  "SAVE");
+  domain::orders::TNETNRCBODM orders(dm_.get());
+  const int64_t opening = orders.NewOrder(id, "O");
+  orders.SaveOrder(domain::orders::RequestOf({{"IdNetNrc", Value(opening)},
+                                              {"Status", Value("V")},
+                                              {"SfVp", Value(100)},
+                                              {"Lot", Value("1")}}));
+  domain::accounts::TNETRCNBODM(dm_.get()).AddNetRcn(domain::orders::RequestOf(
+      {{"IdNetPaket", Value(id)}, {"SfOsbBnk", Value(50)}, {"Rcn", Value("1111")}}));
+  domain::persons::TNETPOOBODM(dm_.get()).AddPooOrder(id, 11, "", "", "", "P");
+  settings::ClearProcessSettings();
+  const std::string branch = LoginCookie(server_.Port(), kBranchNamespace, "ANA");
+  ASSERT_EQ(Send(branch, id).status, 200);
+
+  const std::string cen = LoginCookie(server_.Port(), kHeadOfficeNamespace, "CEN");
+  const std::string ho = kHeadOfficeNamespace;
+  ASSERT_EQ(OpenPackage(cen, id).Value("return"), "EDIT");
+  const SoapReply screen = Call(ho, cen, "GetTransaction",
+                                {{"AXMLDPRequest", Packet({{"IdNetNrc", std::to_string(opening)}})},
+                                 {"AXMLMPDPResponse", ""}});
+  ASSERT_EQ(screen.status, 200) << screen.FaultString();
+  EXPECT_EQ(screen.Value("return"), "EDIT");
+  const std::vector<std::string> sections = SectionNames(screen.Value("AXMLMPDPResponse"));
+  ASSERT_GE(sections.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(sections.begin(), sections.begin() + 3),
+            (std::vector<std::string>{"NETNRC", "NETPAKET", "BNT"}));
+  const Fields accept = {
+      {"IdNetNrc", std::to_string(opening)}, {"PogKrtKDD", "KDD-7"}, {"SfBnt", "3"}};
+  const SoapReply accepted = Call(ho, cen, "ChangeTransactionStatus",
+                                  {{"AStatus", "ACCEPT"}, {"AXMLDPREQUEST", Packet(accept)}});
+  ASSERT_EQ(accepted.status, 200) << accepted.FaultString();
+  const int64_t idPog =
+      Scalar("SELECT IDPOG FROM POG WHERE KRTKDD = 'KDD-7' AND 0 < :I", 1).AsInt();
+  EXPECT_EQ(Scalar("SELECT IDPOG FROM NETPAKET WHERE IDNETPAKET = :I", id).AsInt(), idPog);
+  EXPECT_EQ(Text("SELECT STATUS FROM NETNRC WHERE IDNETNRC = :I", opening), "R");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM POGBON WHERE IDPOG = :I AND SFBNT = 3", idPog).AsInt(), 2);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM KATOSB WHERE IDPOG = :I", idPog).AsInt(), 1);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM RCN WHERE IDPOG = :I", idPog).AsInt(), 1);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM POO WHERE IDPOG = :I AND SFOSB = 11", idPog).AsInt(), 1);
+  EXPECT_EQ(Call(ho, cen, "ChangeTransactionStatus",
+                 {{"AStatus", "ACCEPT"}, {"AXMLDPREQUEST", Packet(accept)}})
+                .FaultString(),
+            "Trgovalni račun s to številko že obstaja v KIV Mastru !");
+  const SoapReply finished = Call(
+      ho, cen, "ChangeOrderStatus",
+      {{"AStatus", "FINISH"}, {"AXMLDPREQUEST", Packet({{"IdNetPaket", std::to_string(id)}})}});
+  ASSERT_EQ(finished.status, 200) << finished.FaultString();
+  EXPECT_EQ(Text("SELECT STATUS FROM NETPAKET WHERE IDNETPAKET = :I", id), "Z");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, HeadOfficeRoadE2E,
