@@ -135,7 +135,7 @@ class HeadOfficeRoadE2E : public ::testing::TestWithParam<Backend> {
                  {"AXMLMPDPResponse", ""}});
   }
 
-  ServerInstance server_{{"DEBUGLOGC=D"}};
+  ServerInstance server_{{"DEBUGLOGC=D", "DEBUGLOG=D"}};
   std::unique_ptr<testing::FreshDatabase> database_;
   std::unique_ptr<data::pool::TDM> dm_;
 };
@@ -326,6 +326,39 @@ TEST_P(HeadOfficeRoadE2E, AcceptedAccountOpeningBecomesAContractWithItsAccountAn
       {{"AStatus", "FINISH"}, {"AXMLDPREQUEST", Packet({{"IdNetPaket", std::to_string(id)}})}});
   ASSERT_EQ(finished.status, 200) << finished.FaultString();
   EXPECT_EQ(Text("SELECT STATUS FROM NETPAKET WHERE IDNETPAKET = :I", id), "Z");
+}
+
+TEST_P(HeadOfficeRoadE2E, FailedAutomaticFinishingLeavesTheSendAndChangesNothingElse) {
+  data::db::Connection& db = dm_->dbKiv();
+  db.Execute("UPDATE INISET SET VREDNOST = 'D' WHERE KLJUC = 'Poslovalnica01_36920'");
+  db.Execute("INSERT INTO RGT (IDRGT, USR, SFRGT) VALUES (900, 'ANA', '064')");
+  // The finishing cannot close the package.
+  if (GetParam() == Backend::PostgreSQL) {
+    db.Execute(
+        "CREATE FUNCTION radod_test_fail() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
+        "'injected failure'; END $$ LANGUAGE plpgsql");
+    db.Execute(
+        "CREATE TRIGGER radod_test_fail BEFORE UPDATE ON NETPAKET FOR EACH ROW WHEN "
+        "(NEW.STATUS = 'Z') EXECUTE FUNCTION radod_test_fail()");
+  } else {
+    db.Execute(
+        "CREATE TRIGGER radod_test_fail BEFORE UPDATE ON NETPAKET WHEN NEW.STATUS = 'Z' BEGIN "
+        "SELECT RAISE(ABORT, 'injected failure'); END");
+  }
+  server_.Stop();
+  server_.Start();
+  int64_t id = 0;
+  const std::vector<int64_t> orders = EnteredPackage(*dm_, {"N"}, &id);
+  const std::string branch = LoginCookie(server_.Port(), kBranchNamespace, "ANA");
+  const SoapReply sent = Send(branch, id);
+  ASSERT_EQ(sent.status, 200) << sent.FaultString();
+  EXPECT_EQ(Text("SELECT STATUS FROM NETPAKET WHERE IDNETPAKET = :I", id), "P");
+  EXPECT_EQ(Text("SELECT STATUS FROM NETNRC WHERE IDNETNRC = :I", orders[0]), "V");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM NRC WHERE IDNETNRC = :I", orders[0]).AsInt(), 1);
+  const std::string day = FormatDateTime("yyyymmdd", Clock::Today());
+  EXPECT_NE(server_.ReadFile("radod_log_" + day + ".log")
+                .find("Samodejni zaključek paketa " + std::to_string(id) + " ni uspel"),
+            std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, HeadOfficeRoadE2E,
