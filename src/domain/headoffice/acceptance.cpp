@@ -231,7 +231,6 @@ void HeadOfficeAcceptance::RightsPart(bool accept, const data::DataSet& request,
   if (!packages.LocatePaket(idNetPaket)) throw RadodError(ec::InternalError);
   rights_->Accept(idNetPt, idNetPaket, WithValues(request, {{"Status", Value("R")}}),
                   TextOf(packages.FieldValue("USR")));
-  if (progress.applyDeferred && progress.idNetPaket == 0) progress.idNetPaket = idNetPaket;
 }
 
 bool HeadOfficeAcceptance::HasPendingRights(int64_t idNetPaket) {
