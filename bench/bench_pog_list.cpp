@@ -2,15 +2,12 @@
 // contracts that have authorised persons, tariffs, markets and kinds) against a bare prepared
 // SELECT of the same rows through the database layer; prints the ratio per backend (SQLite
 // always, PostgreSQL when RADOD_TEST_PG is set).
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <functional>
 #include <string>
 
+#include "backend_runs.h"
 #include "data/db/connection.h"
 #include "data/pool/tdm.h"
 #include "data/schema/installer.h"
@@ -64,23 +61,8 @@ void Fill(db::Connection& c) {
   t.Commit();
 }
 
-// Seconds per call of each body: the bodies run in turns, each turn a few calls, and each
-// keeps its best turn, so that a busy machine slows both alike.
-std::pair<double, double> TimeInTurns(int turns, int calls, const std::function<void()>& first,
-                                      const std::function<void()>& second) {
-  double best[2] = {1e9, 1e9};
-  const std::function<void()>* bodies[2] = {&first, &second};
-  for (int turn = 0; turn < turns; ++turn)
-    for (int b = 0; b < 2; ++b) {
-      const auto start = std::chrono::steady_clock::now();
-      for (int i = 0; i < calls; ++i) (*bodies[b])();
-      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-      best[b] = std::min(best[b], took.count() / calls);
-    }
-  return {best[0], best[1]};
-}
-
 void Run(const char* name, std::unique_ptr<db::Connection> connection, int turns) {
+  using radod::bench::TimeInTurns;
   Fill(*connection);
   radod::data::pool::TDM dm(std::move(connection));
   db::Connection& c = dm.dbKiv();
@@ -118,33 +100,8 @@ void Run(const char* name, std::unique_ptr<db::Connection> connection, int turns
 }  // namespace
 
 int main() {
-  const auto dir =
-      std::filesystem::temp_directory_path() / ("radod-bench-pog-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  {
-    const db::AliasConfig alias{"KIV", db::Backend::SQLite, (dir / "bench.db").string(),
-                                std::string(db::kDriverSqlite)};
-    Run("SQLite", db::Connection::Open(alias, "bench", ""), 40);
-  }
-  std::filesystem::remove_all(dir);
-
-  const char* pg = std::getenv("RADOD_TEST_PG");
-  if (!pg || !*pg) {
-    std::printf("PostgreSQL skipped: RADOD_TEST_PG is not set\n");
-    return 0;
-  }
-  const std::string schema = "radod_bench_pog_" + std::to_string(getpid());
-  db::AliasConfig admin{"KIV", db::Backend::PostgreSQL, pg, std::string(db::kDriverPostgres)};
-  auto adminConnection = db::Connection::Open(admin, "", "");
-  adminConnection->Execute("CREATE SCHEMA " + schema);
-  try {
-    db::AliasConfig alias = admin;
-    alias.database = std::string(pg) + " options='-c search_path=" + schema + "'";
-    Run("PostgreSQL", db::Connection::Open(alias, "", ""), 40);
-  } catch (...) {
-    adminConnection->Execute("DROP SCHEMA " + schema + " CASCADE");
-    throw;
-  }
-  adminConnection->Execute("DROP SCHEMA " + schema + " CASCADE");
+  radod::bench::RunOnBackends("pog", [](const char* name, std::unique_ptr<db::Connection> c) {
+    Run(name, std::move(c), 40);
+  });
   return 0;
 }

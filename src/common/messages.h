@@ -213,8 +213,6 @@ inline constexpr Message CounterContention{"ecCounterContention",
                                            "Števca %s za knjigo %s ni bilo mogoče povečati."};
 inline constexpr Message InvalidStatusList{"ecInvalidStatusList", "Neveljaven seznam statusov: %s"};
 inline constexpr Message InvalidOrderBy{"ecInvalidOrderBy", "Neveljaven vrstni red: %s"};
-inline constexpr Message AutoFinishNotAvailable{
-    "ecAutoFinishNotAvailable", "Samodejni zaključek paketa %s še ni na voljo; paket ostaja poslan."};
 inline constexpr Message ExAnteNotAvailable{"ecExAnteNotAvailable",
                                             "Izračun stroškov ex-ante še ni na voljo; naročilo ni shranjeno."};
 inline constexpr Message BankCustomerImportNotAvailable{
@@ -322,6 +320,20 @@ inline constexpr Message PTRecordNotLoaded{"", "%s: PT record not loaded. IdPt =
 inline constexpr Message SFPTRecordNotLoaded{"", "%s: SFPT record not loaded. SfPt = %s"};
 inline constexpr Message DataAccessNotAssigned{"",
                                                "%s: Invalid parameter value, APravicaStoDataAccess not assigned."};
+// Head office: screens, taking over, acceptance and finishing of packages
+inline constexpr Message WarningOtvTrg{"ecWarningOtvTrg", "Otvoritev trg. računa ni realizirana !"};
+inline constexpr Message InternalErrorPrepisRegkom{"ecInternalErrorPrepisRegkom",
+                                                   "INTERNAL ERROR! Napaka pri prepisu iz REGKOM vmesnika."};
+inline constexpr Message WarningKDDStev{"ecWarningKDDStev", "KDD številka ni vpisana !"};
+inline constexpr Message WarningBNTMissing{"ecWarningBNTMissing", "Manjka bonitetna skupina !"};
+inline constexpr Message WarningTrgRacExists{"ecWarningTrgRacExists",
+                                             "Trgovalni račun s to številko že obstaja v KIV Mastru !"};
+inline constexpr Message WarningPogNotCreated{"ecWarningPogNotCreated", "Pogodba ni kreirana!"};
+inline constexpr Message WarningOtvTrgConfirm{"ecWarningOtvTrgConfirm",
+                                              "Najprej potrdite transakcijo \"Otvoritev trg. računa!\""};
+inline constexpr Message WarningPTConfirm{"ecWarningPTConfirm", "Najprej potrdite transakcije Pravice Tretjih."};
+inline constexpr Message AutoFinishFailed{"ecAutoFinishFailed",
+                                          "Samodejni zaključek paketa %s ni uspel (%s); paket ostaja poslan."};
 }  // namespace ec
 
 }  // namespace radod

@@ -11,6 +11,7 @@
 #include "domain/orders/row_values.h"
 #include "security/password_hash.h"
 #include "support/db_backends.h"
+#include "support/response_packets.h"
 #include "support/server_instance.h"
 #include "support/soap_client.h"
 
@@ -19,34 +20,6 @@ namespace {
 
 using data::Value;
 using data::db::Backend;
-
-// A one-row request packet of string fields.
-std::string Packet(const std::vector<std::pair<std::string, std::string>>& values) {
-  datapacket::StringList names, lines;
-  for (const auto& [name, value] : values) {
-    names.push_back(name);
-    lines.push_back(name + "=" + value);
-  }
-  return datapacket::AppendRow(names, {}, "", "", lines);
-}
-
-// The packet of a named part of a multi-part response.
-std::string Part(const std::string& response, const std::string& name) {
-  const std::string begin = "<BEGIN DATAPACKET=\"" + name + "\"/>",
-                    end = "<END DATAPACKET=\"" + name + "\"/>";
-  const size_t from = response.find(begin);
-  if (from == std::string::npos) return "<missing>";
-  const size_t start = from + begin.size();
-  return response.substr(start, response.find(end, start) - start);
-}
-
-std::string FieldOf(const std::string& packet, const std::string& field) {
-  data::DataSet rows;
-  if (!datapacket::LoadPacket(packet, rows) || rows.IsEmpty() || rows.FindField(field) < 0)
-    return "<none>";
-  const Value v = rows.Get(field);
-  return v.IsNull() ? "" : v.AsString();
-}
 
 class OrderRoadE2E : public ::testing::TestWithParam<Backend> {
  protected:
@@ -303,7 +276,8 @@ TEST_P(OrderRoadE2E, PlainSavesDeletionsAndWhatIsNotBuiltYet) {
             "Izračun stroškov ex-ante še ni na voljo; naročilo ni shranjeno.");
   EXPECT_EQ(Scalar("SELECT STATUS FROM NETNRC WHERE IDNETNRC = :I", {{"I", order}}), Value("0"));
 
-  // A send that qualifies for automatic finishing stays sent: the finishing is not built yet.
+  // A send that qualifies for automatic finishing: the head office finishes the package at
+  // once, accepting its buy.
   orders.SaveOrder(domain::orders::RequestOf({{"IdNetNrc", Value(order)},
                                               {"Status", Value("V")},
                                               {"SfVp", Value(100)},
@@ -315,11 +289,9 @@ TEST_P(OrderRoadE2E, PlainSavesDeletionsAndWhatIsNotBuiltYet) {
                 .status,
             200);
   EXPECT_EQ(Scalar("SELECT STATUS FROM NETPAKET WHERE IDNETPAKET = :I", {{"I", other}}),
-            Value("P"));
-  EXPECT_NE(server_.ReadFile("radod_log_" + day + ".log")
-                .find("Samodejni zaključek paketa " + std::to_string(other) +
-                      " še ni na voljo; paket ostaja poslan."),
-            std::string::npos);
+            Value("Z"));
+  EXPECT_EQ(Scalar("SELECT STATUS FROM NETNRC WHERE IDNETNRC = :I", {{"I", order}}), Value("P"));
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM NRC WHERE IDNETNRC = :I", {{"I", order}}), Value(1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, OrderRoadE2E,

@@ -104,9 +104,10 @@ TEST_P(SessionE2E, BothServicesLogInAndTheSessionCarriesLaterCalls) {
   ASSERT_EQ(head.status, 200) << head.FaultString();
   const std::string headSid = SidOfLoginPacket(head.Value("return"));
   EXPECT_NE(head.Value("return").find("<ROW  SID=\"" + headSid + "\" USR=\"BOR\"/>"), std::string::npos);
-  // The header is accepted on the head-office interface too: past the session check.
-  EXPECT_NE(HeadOffice("UnlockOrder", {{"AIdNetPaket", "1"}}, "SID=" + headSid).FaultString().find("not implemented"),
-            std::string::npos);
+  // The header is accepted on the head-office interface too: past the session check, the
+  // unknown package is the fault.
+  EXPECT_EQ(HeadOffice("UnlockOrder", {{"AIdNetPaket", "1"}}, "SID=" + headSid).FaultString(),
+            "INTERNAL ERROR !");
 
   // A copy of the SES table gives no usable session: the stored value is only a hash.
   const Value stored = Scalar("SELECT SID FROM SES WHERE USR = 'ANA'");

@@ -4,6 +4,7 @@
 
 #include "common/errors.h"
 #include "common/text.h"
+#include "data/db/transaction_scope.h"
 #include "datapacket/packet_builder.h"
 #include "datapacket/packet_reader.h"
 #include "domain/accounts/net_rcn_bodm.h"
@@ -100,6 +101,7 @@ void SaveOrderRcn(DesktopCall& frame, soap::SoapCall& call) {
   if (Trim(RequestText(request, "SfOsbBnk")).empty()) throw RadodError(ec::RequestBankaSelect);
   domain::accounts::TNETRCNBODM orders(&dm);
   int64_t id = 0;
+  data::db::TransactionScope transaction(dm.dbKiv());
   if (!Trim(RequestText(request, "IdNetRcn")).empty()) {
     if (!orders.LocateNetRcn(RequestInt(request, "IdNetRcn").value_or(0)))
       throw RadodError(ec::InternalError);
@@ -111,6 +113,7 @@ void SaveOrderRcn(DesktopCall& frame, soap::SoapCall& call) {
     RequireEditablePackage(dm, RequestInt(request, "IdNetPaket").value_or(0));
     id = orders.AddNetRcn(request);
   }
+  transaction.Commit();
   call.SetResult(std::to_string(id));
 }
 
@@ -119,8 +122,10 @@ void DeleteOrderRcn(DesktopCall& frame, soap::SoapCall& call) {
   domain::accounts::TNETRCNBODM orders(&dm);
   const int64_t id = IntOrZero(call.String("AIdNetRcn"));
   if (!orders.LocateNetRcn(id)) return;
+  data::db::TransactionScope transaction(dm.dbKiv());
   RequireChangeableAccountOrder(dm, orders);
   orders.DeleteNetRcn(id);
+  transaction.Commit();
 }
 
 void GetOrderPoo(DesktopCall& frame, soap::SoapCall& call) {
@@ -171,9 +176,11 @@ void DeleteOrderPoo(DesktopCall& frame, soap::SoapCall& call) {
   domain::persons::TNETPOOBODM persons(&dm);
   const int64_t id = IntOrZero(call.String("AIdNetPoo"));
   if (!persons.LocatePooOrder(id)) return;
+  data::db::TransactionScope transaction(dm.dbKiv());
   RequireEditablePackage(dm, IntOf(persons.tNETPOO().Get("IDNETPAKET")));
   if (!persons.tNETPOO().Get("IDPOG").IsNull()) throw RadodError(ec::PooOrderApplied);
   persons.DeletePooOrder(id);
+  transaction.Commit();
 }
 
 }  // namespace

@@ -14,12 +14,15 @@
 #include "domain/accounts/rcn_bodm.h"
 #include "domain/clients/kat_osb_bodm.h"
 #include "domain/contracts/pog_bodm.h"
+#include "domain/headoffice/package_history.h"
 #include "domain/orders/net_nrc_bodm.h"
 #include "domain/orders/net_paket_bodm.h"
 #include "domain/orders/order_codes.h"
 #include "domain/orders/row_values.h"
 #include "domain/persons/net_poo_bodm.h"
 #include "security/actionlog/act_bodm.h"
+#include "services/common/package_listing.h"
+#include "services/headoffice/acceptance_operations.h"
 #include "security/rights/rgt_bodm.h"
 #include "settings/iniset_bodm.h"
 #include "settings/process_settings.h"
@@ -94,11 +97,6 @@ std::string HasStanjeStranke(data::pool::TDM& dm) {
              : "N";
 }
 
-std::optional<DateTime> RequestDate(const data::DataSet& request, const char* name) {
-  const std::string text(Trim(RequestText(request, name)));
-  return text.empty() ? std::nullopt : ParseDateTime(text);
-}
-
 // The rows of a query as a packet; empty without rows.
 std::string QueryPacket(data::pool::TDM& dm, const std::string& sql,
                         const std::vector<std::pair<std::string, Value>>& params = {}) {
@@ -110,27 +108,7 @@ std::string QueryPacket(data::pool::TDM& dm, const std::string& sql,
 }
 
 void GetOrders(DesktopCall& frame, soap::SoapCall& call) {
-  data::pool::TDM& dm = frame.DM();
-  call.SetResult(std::string());
-  call.SetOut("AXMLMPDPResponse", "");
-  const data::DataSet request = LoadRequest(call.String("AXMLDPRequest"));
-  const DateTime today = Clock::Today();
-  const DateTime dateFrom =
-      RequestDate(request, "DATEFROM").value_or(today.AddDays(-10)).DateOnly();
-  const DateTime dateTo = RequestDate(request, "DATETO").value_or(today).DateOnly();
-  if (dateFrom > dateTo) throw RadodError(ec::ErrorStartDate);
-  const int64_t page = RequestInt(request, "PAGE").value_or(0);
-  TNETPaketBODM packages(&dm);
-  const domain::orders::PaketPage result =
-      packages.GetPakets(RequestText(request, "STATUSLIST"), RequestText(request, "KRTBNK"),
-                         RequestText(request, "NZV"), page, dateFrom, dateTo, "N.VNESENO DESC");
-  datapacket::MultiPartResponse response;
-  response.Add("NETPAKET", result.packet);
-  response.Add("RESPONSE", RowPacket({{"DATEFROM", FormatDateTime("dd.mm.yyyy", dateFrom)},
-                                      {"DATETO", FormatDateTime("dd.mm.yyyy", dateTo)},
-                                      {"PAGES", std::to_string(result.pages)},
-                                      {"OSBDATAERR", ""}}));
-  call.SetOut("AXMLMPDPResponse", response.Text());
+  AnswerPackagePage(frame.DM(), call, "N.VNESENO DESC", true);
 }
 
 // The client of the screen: by id, or by bank customer number.
@@ -460,8 +438,12 @@ void ChangeOrderStatus(DesktopCall& frame, soap::SoapCall& call) {
   }
   if (action == "SEND" && settings::IniSet().Poslovalnica01_36920 &&
       packages.CanFinishAutomatically(*idNetPaket)) {
-    // The head office's automatic finishing is not built yet: the package stays sent.
-    frame.Log(FormatMessage(ec::AutoFinishNotAvailable.text, {std::to_string(*idNetPaket)}));
+    // The head office finishes the package on its own connection; the send is committed
+    // already and stays when the finishing fails, which then leaves the package as sent.
+    const std::string failure =
+        headoffice::FinishSentPackage(WithValue(request, "Status", "Z"), dm);
+    if (!failure.empty())
+      frame.Log(FormatMessage(ec::AutoFinishFailed.text, {std::to_string(*idNetPaket), failure}));
   }
 }
 
@@ -494,22 +476,7 @@ void GetRevision(DesktopCall& frame, soap::SoapCall& call) {
   TNETPaketBODM packages(&dm);
   if (!idNetPaket || !packages.LocatePaket(*idNetPaket)) throw RadodError(ec::InternalError);
   const std::string mode = ScreenMode(dm, packages);
-  security::TACTBODM log(&dm);
-  std::string history = log.GetHistory("NETPAKET", std::to_string(*idNetPaket), "STATUS <> '0'",
-                                       {"ACT.USRLKP", "ACT.DATUM", "ACT.URA", "STATUS"});
-  if (!history.empty()) {
-    data::DataSet rows;
-    datapacket::LoadPacket(history, rows);
-    StringList names;
-    for (rows.First(); !rows.Eof(); rows.Next()) {
-      const int index = rows.FindField("STATUS");
-      const std::string code =
-          index < 0 || rows.Get(index).IsNull() ? std::string() : rows.Get(index).AsString();
-      const std::string name = domain::orders::PackageStatusName(code);
-      names.push_back(name == code ? "?" : name);
-    }
-    history = datapacket::AddColumn("STATUSLKP", names, history);
-  }
+  const std::string history = domain::headoffice::PackageStatusHistory(dm, *idNetPaket);
   datapacket::MultiPartResponse response;
   response.Add("REVISION", history);
   response.Add("RESPONSE", RowPacket({{"HasStanjeStranke", HasStanjeStranke(dm)}}));

@@ -299,11 +299,14 @@ void GetTransaction(DesktopCall& frame, soap::SoapCall& call) {
     const std::optional<int64_t> requestedPackage = RequestInt(request, "IdNetPaket");
     if (!requestedPackage) throw RadodError(ec::InternalError);
     idNetPaket = *requestedPackage;
-    // New orders are born only in an existing package the caller may edit.
+    // New orders are born only in an existing package the caller may edit, held until the
+    // order row is written.
+    data::db::TransactionScope transaction(dm.dbKiv());
     RequireEditablePackage(dm, idNetPaket);
     packages.LocatePaket(idNetPaket);
     CheckSolitary(dm, idNetPaket, transakcija);
     idNetNrc = orders.NewOrder(idNetPaket, transakcija);
+    transaction.Commit();
     const std::string consent = Stored(packages, "SFSGS");
     if (settings::ConsentCheck() && (consent == "N" || consent.empty()) &&
         !In(transakcija, {"X", "s", "S", "I"}))

@@ -43,9 +43,11 @@ std::string PackageScreenMode(data::pool::TDM& dm, domain::orders::TNETPaketBODM
 }
 
 void RequireEditablePackage(data::pool::TDM& dm, int64_t idNetPaket) {
-  domain::orders::TNETPaketBODM packages(&dm);
-  if (!packages.LocatePaket(idNetPaket) || PackageScreenMode(dm, packages) != "EDIT")
-    throw RadodError(ec::PackageNotEditable, {std::to_string(idNetPaket)});
+  data::db::Query claim(dm.dbKiv(),
+                        "UPDATE NETPAKET SET STATUS = STATUS WHERE IDNETPAKET = :IDNETPAKET AND "
+                        "USR = :USR AND STATUS IN ('0', 'V')");
+  claim.Set("IDNETPAKET", idNetPaket).Set("USR", dm.Usr);
+  if (claim.Execute() != 1) throw RadodError(ec::PackageNotEditable, {std::to_string(idNetPaket)});
 }
 
 std::string CodeListSection(data::pool::TDM& dm, const std::string& list,

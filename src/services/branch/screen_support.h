@@ -23,7 +23,9 @@ std::string SectionOf(data::pool::TDM& dm, const std::string& sql,
                       const std::vector<std::pair<std::string, data::Value>>& params = {});
 // "EDIT" when the located package is new or entered ("0", "V") and the caller's, else "BROWSE".
 std::string PackageScreenMode(data::pool::TDM& dm, domain::orders::TNETPaketBODM& packages);
-// Raises ecPackageNotEditable unless the package exists and its screen mode is "EDIT".
+// Raises ecPackageNotEditable unless the package exists and its screen mode is "EDIT". The
+// check is a conditional write on the package row: inside the caller's transaction it holds
+// the row until the caller's rows are written, so that no take-over lands in between.
 void RequireEditablePackage(data::pool::TDM& dm, int64_t idNetPaket);
 // The code list's rows (SIF, NZV), only the listed codes when given.
 std::string CodeListSection(data::pool::TDM& dm, const std::string& list,

@@ -6,8 +6,11 @@
 #include <map>
 
 #include "services/common/desktop_call.h"
-#include "services/headoffice/client_operations.h"
 #include "services/common/session_operations.h"
+#include "services/headoffice/acceptance_operations.h"
+#include "services/headoffice/client_operations.h"
+#include "services/headoffice/package_operations.h"
+#include "services/headoffice/transaction_operations.h"
 
 namespace radod::services::headoffice {
 namespace {
@@ -33,9 +36,13 @@ void RegisterHeadOfficeService(soap::ServiceRegistry& registry) {
   for (const soap::OperationContract& op : soap::FindInterfaceByName("IKIVCentrala")->operations) {
     const auto handler = built.find(op.name);
     RegisterDesktopOperation(registry, kHeadOffice, op.name, op.name != "Login",
-                             handler == built.end() ? DesktopHandler() : handler->second, LogName(op.name));
+                             handler == built.end() ? DesktopHandler() : handler->second,
+                             LogName(op.name));
   }
   RegisterClientOperations(registry, kHeadOffice);
+  RegisterPackageOperations(registry, kHeadOffice);
+  RegisterTransactionOperations(registry, kHeadOffice);
+  RegisterAcceptanceOperations(registry, kHeadOffice);
 }
 
 }  // namespace radod::services::headoffice
