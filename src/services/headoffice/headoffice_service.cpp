@@ -7,6 +7,7 @@
 
 #include "services/common/desktop_call.h"
 #include "services/headoffice/client_operations.h"
+#include "services/headoffice/third_right_operations.h"
 #include "services/common/session_operations.h"
 
 namespace radod::services::headoffice {
@@ -36,6 +37,7 @@ void RegisterHeadOfficeService(soap::ServiceRegistry& registry) {
                              handler == built.end() ? DesktopHandler() : handler->second, LogName(op.name));
   }
   RegisterClientOperations(registry, kHeadOffice);
+  RegisterThirdRightOperations(registry, kHeadOffice);
 }
 
 }  // namespace radod::services::headoffice
