@@ -175,6 +175,8 @@ std::string TTHIRDRIGHT::GetRightSecurities(int64_t idNetPaket, int64_t idNetPt,
       "   select (-1)*VP.IDPTVP as IDPTVP, S.SFVP, PTD.LOT_SPROSTITVE, S.NZV AS SFVPLkp, \n"
       "     P.NZV AS IdPogDptLkp, PT.NACINOBRACUNASTO, PTD.DATE_SPROSTITVE  \n"
       "   from NETPT PT JOIN NETPTVPDEL PTD ON PT.IDNETPAKET=PTD.IDNETPAKET \n"
+      // Each release once: under its own request, not under every right of the package.
+      "     AND (PTD.IDNETPTUKINITEV = PT.IDNETPT OR PTD.IDNETPTUKINITEV IS NULL) \n"
       "   JOIN NETPTVP VP ON PTD.IDNETPTVP=VP.IDNETPTVP \n"
       "   JOIN SFVP S ON VP.SFVP=S.SFVP \n"
       "   JOIN POG P ON PT.IDPOG=P.IDPOG \n"
