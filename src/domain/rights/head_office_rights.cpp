@@ -142,9 +142,8 @@ class ModuleHeadOfficeRights : public HeadOfficeRights {
   // not decided yet; an accepted right is refused as committed, a refused one as final.
   void Decide(int64_t idNetPt, const std::string& status, const data::DataSet& request) {
     data::db::Connection& db = dm_.dbKiv();
-    const std::string current =
-        TextOf(QueryValue(db, "SELECT STATUS FROM NETPT WHERE IDNETPT = :IDNETPT",
-                          {{"IDNETPT", idNetPt}}));
+    const std::string current = TextOf(QueryValue(
+        db, "SELECT STATUS FROM NETPT WHERE IDNETPT = :IDNETPT", {{"IDNETPT", idNetPt}}));
     if (current == "R") throw RadodError(ec::PTAlreadyCommitted, {std::to_string(idNetPt)});
     if (current == "Z") throw RadodError(ec::PTStatusFinal, {std::to_string(idNetPt)});
     const std::optional<int64_t> sfSto = orders::RequestInt(request, "SFSTO");
@@ -160,8 +159,8 @@ class ModuleHeadOfficeRights : public HeadOfficeRights {
   }
 
   std::string BrokerOf(const std::string& usr) {
-    const Value sfBrk = QueryValue(dm_.dbKiv(), "SELECT SFBRK FROM USR WHERE USR = :USR",
-                                   {{"USR", usr}});
+    const Value sfBrk =
+        QueryValue(dm_.dbKiv(), "SELECT SFBRK FROM USR WHERE USR = :USR", {{"USR", usr}});
     return sfBrk.IsNull() ? "0" : sfBrk.AsString();
   }
 

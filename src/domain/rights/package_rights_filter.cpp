@@ -10,12 +10,31 @@
 namespace radod::domain::rights {
 namespace {
 
-constexpr const char* kColumns[] = {
-    "IDNETPT",  "SFDJV",     "IDPOG",      "IDPOGDPT",   "DAN",        "DANKNZ",
-    "SFPT",     "PREDMETZASTAVE", "NACINOBRACUNASTO", "SFSTO", "VELJADO", "VRD",
-    "IZBRIS",   "SFPRTEM",   "IDNETPAKET", "STATUS",     "GLAVNICA",   "OBRESTI",
-    "IDPOGTRP", "PREDDOSP",  "GLVTCJODK",  "TIPUPRAVICENJA", "DANIZBRISA", "PRTEMOPOMBA",
-    "IDPT"};
+constexpr const char* kColumns[] = {"IDNETPT",
+                                    "SFDJV",
+                                    "IDPOG",
+                                    "IDPOGDPT",
+                                    "DAN",
+                                    "DANKNZ",
+                                    "SFPT",
+                                    "PREDMETZASTAVE",
+                                    "NACINOBRACUNASTO",
+                                    "SFSTO",
+                                    "VELJADO",
+                                    "VRD",
+                                    "IZBRIS",
+                                    "SFPRTEM",
+                                    "IDNETPAKET",
+                                    "STATUS",
+                                    "GLAVNICA",
+                                    "OBRESTI",
+                                    "IDPOGTRP",
+                                    "PREDDOSP",
+                                    "GLVTCJODK",
+                                    "TIPUPRAVICENJA",
+                                    "DANIZBRISA",
+                                    "PRTEMOPOMBA",
+                                    "IDPT"};
 
 std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -12,13 +12,20 @@ namespace {
 // The sequence's name without the "_SEQ" ending (the message adds it).
 const char* BaseName(RightSequence sequence) {
   switch (sequence) {
-    case RightSequence::PendingRight: return "NETPT_IDNETPT";
-    case RightSequence::PendingSecurity: return "NETPTVP_IDNETPTVP";
-    case RightSequence::PendingBeneficiary: return "NETPTUPRDNS_IDNETPTUPRDNS";
-    case RightSequence::RegisterRight: return "PT_IDPT";
-    case RightSequence::RegisterSecurity: return "PTVP_IDPTVP";
-    case RightSequence::RegisterBeneficiary: return "PTUPR_IDPTUPR";
-    case RightSequence::RegisterParty: return "PTUPRDNS_IDPTUPRDNS";
+    case RightSequence::PendingRight:
+      return "NETPT_IDNETPT";
+    case RightSequence::PendingSecurity:
+      return "NETPTVP_IDNETPTVP";
+    case RightSequence::PendingBeneficiary:
+      return "NETPTUPRDNS_IDNETPTUPRDNS";
+    case RightSequence::RegisterRight:
+      return "PT_IDPT";
+    case RightSequence::RegisterSecurity:
+      return "PTVP_IDPTVP";
+    case RightSequence::RegisterBeneficiary:
+      return "PTUPR_IDPTUPR";
+    case RightSequence::RegisterParty:
+      return "PTUPRDNS_IDPTUPRDNS";
   }
   return "NETPT_IDNETPT";
 }

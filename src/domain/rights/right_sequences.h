@@ -9,13 +9,13 @@
 namespace radod::domain::rights {
 
 enum class RightSequence {
-  PendingRight,        // NETPT / IDNETPT
-  PendingSecurity,     // NETPTVP / IDNETPTVP
-  PendingBeneficiary,  // NETPTUPRDNS / IDNETPTUPRDNS, for beneficiaries and parties alike
-  RegisterRight,       // PT / IDPT
-  RegisterSecurity,    // PTVP / IDPTVP
-  RegisterBeneficiary, // PTUPR / IDPTUPR
-  RegisterParty,       // PTUPRDNS / IDPTUPRDNS
+  PendingRight,         // NETPT / IDNETPT
+  PendingSecurity,      // NETPTVP / IDNETPTVP
+  PendingBeneficiary,   // NETPTUPRDNS / IDNETPTUPRDNS, for beneficiaries and parties alike
+  RegisterRight,        // PT / IDPT
+  RegisterSecurity,     // PTVP / IDPTVP
+  RegisterBeneficiary,  // PTUPR / IDPTUPR
+  RegisterParty,        // PTUPRDNS / IDPTUPRDNS
 };
 
 // The next value of the sequence; ecErrorSequence when the database cannot give one.

@@ -61,8 +61,8 @@ Value TTHIRDRIGHT::Field(const std::string& name) {
 std::string TTHIRDRIGHT::Ukinitev() {
   const Value sfPt = Field("SFPT");
   if (sfPt.IsNull()) return {};
-  return TextOf(QueryValue(DM()->dbKiv(), "SELECT SFTP3 FROM SFPT WHERE SFPT = :SFPT",
-                           {{"SFPT", sfPt}}));
+  return TextOf(
+      QueryValue(DM()->dbKiv(), "SELECT SFTP3 FROM SFPT WHERE SFPT = :SFPT", {{"SFPT", sfPt}}));
 }
 
 std::string TTHIRDRIGHT::GetRight(int64_t idNetPt, bool withLookups, bool activeKindsOnly) {
@@ -80,15 +80,15 @@ std::string TTHIRDRIGHT::GetRight(int64_t idNetPt, bool withLookups, bool active
   lot.name = "Lot";
   lot.type = data::FieldType::Float;
   const std::vector<data::FieldDef> lookups = {
-      TextField("SFVPLkp", 80),     lot,
-      TextField("PogNzv", 80),      TextField("PogKRTKDDLkp", 10),
-      TextField("RCNLkp", 10),      TextField("DepoLkp", 80),
-      TextField("ClanKDDLkp", 80),  TextField("NzvUprLkp", 80),
-      TextField("NslUprLkp", 80),   TextField("MtsUprLkp", 30),
-      TextField("SFPTLkp", 50),     TextField("StoritevLkp", 80),
-      TextField("SfPrTemLkp", 80),  TextField("TipUprLkp", 80)};
-  const data::DataSet out = orders::WithCalculatedFields(
-      rows, lookups, [&](data::DataSet& row) -> std::vector<Value> {
+      TextField("SFVPLkp", 80),    lot,
+      TextField("PogNzv", 80),     TextField("PogKRTKDDLkp", 10),
+      TextField("RCNLkp", 10),     TextField("DepoLkp", 80),
+      TextField("ClanKDDLkp", 80), TextField("NzvUprLkp", 80),
+      TextField("NslUprLkp", 80),  TextField("MtsUprLkp", 30),
+      TextField("SFPTLkp", 50),    TextField("StoritevLkp", 80),
+      TextField("SfPrTemLkp", 80), TextField("TipUprLkp", 80)};
+  const data::DataSet out =
+      orders::WithCalculatedFields(rows, lookups, [&](data::DataSet& row) -> std::vector<Value> {
         if (!withLookups) return {};
         const std::string contract = "SELECT * FROM POG WHERE IDPOG = :IDPOG";
         auto ofContract = [&](const char* idField, const char* column) {
@@ -102,11 +102,11 @@ std::string TTHIRDRIGHT::GetRight(int64_t idNetPt, bool withLookups, bool active
         const std::string beneficiary = "SELECT * FROM NETPTUPR WHERE IDNETPT = :IDNETPT";
         Value kindName;
         if (!row.Get("SFPT").IsNull())
-          kindName = FirstRowValue(
-              db,
-              std::string("SELECT NZV FROM (") + (activeKindsOnly ? kActiveKinds : kAllKinds) +
-                  ") K WHERE SFPT = :SFPT",
-              {{"SFPT", row.Get("SFPT")}}, "NZV");
+          kindName = FirstRowValue(db,
+                                   std::string("SELECT NZV FROM (") +
+                                       (activeKindsOnly ? kActiveKinds : kAllKinds) +
+                                       ") K WHERE SFPT = :SFPT",
+                                   {{"SFPT", row.Get("SFPT")}}, "NZV");
         Value serviceName, legalBasis, beneficiaryType;
         if (!row.Get("SFSTO").IsNull())
           serviceName = FirstRowValue(db, "SELECT SFDOG, NZV FROM SFDOG WHERE SFDOG = :SFDOG",
@@ -115,9 +115,9 @@ std::string TTHIRDRIGHT::GetRight(int64_t idNetPt, bool withLookups, bool active
           legalBasis = FirstRowValue(db, "SELECT NZV FROM SFPRTEM WHERE SFPRTEM = :SFPRTEM",
                                      {{"SFPRTEM", row.Get("SFPRTEM")}}, "NZV");
         if (!TextOf(row.Get("TIPUPRAVICENJA")).empty())
-          beneficiaryType = FirstRowValue(
-              db, "SELECT NZV FROM SIF WHERE SSF = 'TIPUPRPT' AND SIF = :SIF",
-              {{"SIF", row.Get("TIPUPRAVICENJA")}}, "NZV");
+          beneficiaryType =
+              FirstRowValue(db, "SELECT NZV FROM SIF WHERE SSF = 'TIPUPRPT' AND SIF = :SIF",
+                            {{"SIF", row.Get("TIPUPRAVICENJA")}}, "NZV");
         return {FirstRowValue(db, security, right, "NZV"),
                 FirstRowValue(db, security, right, "LOT"),
                 ofContract("IDPOG", "NZV"),
@@ -137,21 +137,20 @@ std::string TTHIRDRIGHT::GetRight(int64_t idNetPt, bool withLookups, bool active
 }
 
 std::string TTHIRDRIGHT::GetRegisteredRight(int64_t idPt) {
-  return QueryPacket(
-      DM()->dbKiv(),
-      "SELECT R.*, S.NZV AS SFPTLkp, P.NZV AS PogNzv, P.KRTKDD AS PogKrtKDDLkp,\n"
-      "PD.NZV AS DepoLkp, PT.NZV AS ClanKDDLkp, SD.NZV AS StoritevLkp,\n"
-      "SP.NZV AS SfPrTemLkp, SF.NZV AS TipUprLkp \n"
-      "FROM PT R\n"
-      "LEFT OUTER JOIN SFPT S ON R.SFPT = S.SFPT\n"
-      "LEFT OUTER JOIN POG P ON R.IDPOG = P.IDPOG\n"
-      "LEFT OUTER JOIN POG PD ON R.IDPOGDPT = PD.IDPOG\n"
-      "LEFT OUTER JOIN POG PT ON R.IDPOGTRP = PT.IDPOG\n"
-      "LEFT OUTER JOIN SFDOG SD ON R.SFSTO = SD.SFDOG\n"
-      "LEFT OUTER JOIN SFPRTEM SP ON R.SFPRTEM = SP.SFPRTEM\n"
-      "LEFT OUTER JOIN SIF SF ON R.TIPUPRAVICENJA = SF.SIF AND SF.SSF = 'TIPUPRPT'\n"
-      "WHERE R.IDPT = :IDPT",
-      {{"IDPT", idPt}});
+  return QueryPacket(DM()->dbKiv(),
+                     "SELECT R.*, S.NZV AS SFPTLkp, P.NZV AS PogNzv, P.KRTKDD AS PogKrtKDDLkp,\n"
+                     "PD.NZV AS DepoLkp, PT.NZV AS ClanKDDLkp, SD.NZV AS StoritevLkp,\n"
+                     "SP.NZV AS SfPrTemLkp, SF.NZV AS TipUprLkp \n"
+                     "FROM PT R\n"
+                     "LEFT OUTER JOIN SFPT S ON R.SFPT = S.SFPT\n"
+                     "LEFT OUTER JOIN POG P ON R.IDPOG = P.IDPOG\n"
+                     "LEFT OUTER JOIN POG PD ON R.IDPOGDPT = PD.IDPOG\n"
+                     "LEFT OUTER JOIN POG PT ON R.IDPOGTRP = PT.IDPOG\n"
+                     "LEFT OUTER JOIN SFDOG SD ON R.SFSTO = SD.SFDOG\n"
+                     "LEFT OUTER JOIN SFPRTEM SP ON R.SFPRTEM = SP.SFPRTEM\n"
+                     "LEFT OUTER JOIN SIF SF ON R.TIPUPRAVICENJA = SF.SIF AND SF.SSF = 'TIPUPRPT'\n"
+                     "WHERE R.IDPT = :IDPT",
+                     {{"IDPT", idPt}});
 }
 
 std::string TTHIRDRIGHT::GetRightSecurities(int64_t idNetPaket, int64_t idNetPt,
@@ -216,22 +215,21 @@ std::string TTHIRDRIGHT::GetRightSecurities(int64_t idNetPaket, int64_t idNetPt,
 
 std::string TTHIRDRIGHT::GetBeneficiaries(int64_t idNetPaket, int64_t idNetPt, bool parties) {
   const bool ofPackage = idNetPaket > 0;
-  const std::string sql =
-      std::string("SELECT U.NZV, U.NSL, U.MTS, U.RCN, U.DELEZ\n") +
-      (parties ? ", IDNETPTUPRDNS as IDPTUPRDNS\nFROM NETPTUPRDNS U\n"
-               : ", IDNETPTUPR as IDPTUPR\nFROM NETPTUPR U\n") +
-      "WHERE\n" + (ofPackage ? "U.IDNETPAKET = :IDNETPAKET" : "U.IDNETPT = :IDNETPT");
+  const std::string sql = std::string("SELECT U.NZV, U.NSL, U.MTS, U.RCN, U.DELEZ\n") +
+                          (parties ? ", IDNETPTUPRDNS as IDPTUPRDNS\nFROM NETPTUPRDNS U\n"
+                                   : ", IDNETPTUPR as IDPTUPR\nFROM NETPTUPR U\n") +
+                          "WHERE\n" +
+                          (ofPackage ? "U.IDNETPAKET = :IDNETPAKET" : "U.IDNETPT = :IDNETPT");
   return QueryPacket(DM()->dbKiv(), sql,
                      {ofPackage ? std::pair<std::string, Value>{"IDNETPAKET", idNetPaket}
                                 : std::pair<std::string, Value>{"IDNETPT", idNetPt}});
 }
 
 std::string TTHIRDRIGHT::GetRightBeneficiaries(int64_t idNetPt, bool parties) {
-  const std::string sql =
-      std::string("SELECT U.NZV, U.NSL, U.MTS, U.RCN, U.DELEZ\n") +
-      (parties ? ", U.IDNETPTUPRDNS as IDPTUPRDNS\nFROM NETPTUPRDNS U\n"
-               : ", U.IDNETPTUPR as IDPTUPR\nFROM NETPTUPR U\n") +
-      "WHERE U.IDNETPT = :IDNETPT";
+  const std::string sql = std::string("SELECT U.NZV, U.NSL, U.MTS, U.RCN, U.DELEZ\n") +
+                          (parties ? ", U.IDNETPTUPRDNS as IDPTUPRDNS\nFROM NETPTUPRDNS U\n"
+                                   : ", U.IDNETPTUPR as IDPTUPR\nFROM NETPTUPR U\n") +
+                          "WHERE U.IDNETPT = :IDNETPT";
   return QueryPacket(DM()->dbKiv(), sql, {{"IDNETPT", idNetPt}});
 }
 

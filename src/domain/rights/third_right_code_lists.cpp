@@ -12,7 +12,8 @@ std::string TTHIRDRIGHT::GetRightKinds() {
 }
 
 std::string TTHIRDRIGHT::GetLegalBases() {
-  return QueryPacket(DM()->dbKiv(), "SELECT NZV, SFPRTEM\nFROM SFPRTEM\nWHERE AKT = 'D'\nORDER BY NZV");
+  return QueryPacket(DM()->dbKiv(),
+                     "SELECT NZV, SFPRTEM\nFROM SFPRTEM\nWHERE AKT = 'D'\nORDER BY NZV");
 }
 
 std::string TTHIRDRIGHT::GetClearingMembers() {
@@ -56,19 +57,20 @@ std::string TTHIRDRIGHT::GetPledgeableSecurities(int64_t idPog, int64_t idPogDpt
   data::db::Connection& db = DM()->dbKiv();
   const DateTime today = Clock::Today();
   if (idPog > 0 && idPogDpt > 0) {
-    const data::Value period =
-        QueryValue(db, "SELECT MAX(IDOBD) AS MAX_IDOBD FROM OBD WHERE DAN <= :DAN", {{"DAN", today}});
-    return QueryPacket(db,
-                       "SELECT DISTINCT V.SFVP, V.KRT, SUM(VP)-SUM(REZ) as MaxLot \n"
-                       "FROM SFVP V, DOG D\n"
-                       "WHERE V.SFFIN in (SELECT SFFIN FROM FIN WHERE SFFIS IN ('P','B'))\n"
-                       "AND (V.ZPDVP > :DAN OR ZPDVP IS NULL)\n"
-                       "AND D.DAN <= :DAN \n"
-                       "AND D.SFVP=V.SFVP AND D.IDPOG=:IdPog \n"
-                       "AND D.IdPogDpt = :IdPogDpt AND D.IdObd = :IdObd \n"
-                       " GROUP BY V.Sfvp, V.KRT \n"
-                       " HAVING SUM(VP-Rez)>0 ",
-                       {{"DAN", today}, {"IdPog", idPog}, {"IdPogDpt", idPogDpt}, {"IdObd", period}});
+    const data::Value period = QueryValue(
+        db, "SELECT MAX(IDOBD) AS MAX_IDOBD FROM OBD WHERE DAN <= :DAN", {{"DAN", today}});
+    return QueryPacket(
+        db,
+        "SELECT DISTINCT V.SFVP, V.KRT, SUM(VP)-SUM(REZ) as MaxLot \n"
+        "FROM SFVP V, DOG D\n"
+        "WHERE V.SFFIN in (SELECT SFFIN FROM FIN WHERE SFFIS IN ('P','B'))\n"
+        "AND (V.ZPDVP > :DAN OR ZPDVP IS NULL)\n"
+        "AND D.DAN <= :DAN \n"
+        "AND D.SFVP=V.SFVP AND D.IDPOG=:IdPog \n"
+        "AND D.IdPogDpt = :IdPogDpt AND D.IdObd = :IdObd \n"
+        " GROUP BY V.Sfvp, V.KRT \n"
+        " HAVING SUM(VP-Rez)>0 ",
+        {{"DAN", today}, {"IdPog", idPog}, {"IdPogDpt", idPogDpt}, {"IdObd", period}});
   }
   return QueryPacket(db,
                      "SELECT DISTINCT V.SFVP, V.KRT, 0 as MaxLot \n"

@@ -47,11 +47,11 @@ void TTHIRDRIGHT::CommitRight(int64_t idNetPt, bool activeKindsOnly) {
 void TTHIRDRIGHT::CommitNewRight(int64_t idNetPt, bool activeKindsOnly) {
   data::db::Connection& db = DM()->dbKiv();
   if (IntOf(Field("IDPT")) > 0) AlreadyCommitted(idNetPt);
-  data::db::Query kind(db, std::string("SELECT * FROM (") +
-                               (activeKindsOnly
-                                    ? "SELECT * FROM SFPT WHERE ((AKT='D') OR (SFTP3='Y'))"
-                                    : "SELECT * FROM SFPT") +
-                               ") K WHERE SFPT = :SFPT");
+  data::db::Query kind(db,
+                       std::string("SELECT * FROM (") +
+                           (activeKindsOnly ? "SELECT * FROM SFPT WHERE ((AKT='D') OR (SFTP3='Y'))"
+                                            : "SELECT * FROM SFPT") +
+                           ") K WHERE SFPT = :SFPT");
   kind.Set("SFPT", Field("SFPT")).Open();
   const bool kindFound = kind.Next();
   const Value predmet = kindFound ? kind.Get("PREDMETZASTAVE") : Value();
@@ -61,13 +61,13 @@ void TTHIRDRIGHT::CommitNewRight(int64_t idNetPt, bool activeKindsOnly) {
   const int64_t idPt = NextSequenceValue(db, RightSequence::RegisterRight);
   std::string names, binds;
   std::vector<std::pair<std::string, Value>> optional;
-  for (const auto& [column, name] : std::vector<std::pair<const char*, const char*>>{
-           {"GLAVNICA", ",GLAVNICA"},
-           {"OBRESTI", ", OBRESTI"},
-           {"VRD", ", VRD"},
-           {"GLVTCJODK", ", GLVTCJODK"},
-           {"IDPOGTRP", ", IDPOGTRP"},
-           {"SFSTO", ",  SFSTOVPIS "}}) {
+  for (const auto& [column, name] :
+       std::vector<std::pair<const char*, const char*>>{{"GLAVNICA", ",GLAVNICA"},
+                                                        {"OBRESTI", ", OBRESTI"},
+                                                        {"VRD", ", VRD"},
+                                                        {"GLVTCJODK", ", GLVTCJODK"},
+                                                        {"IDPOGTRP", ", IDPOGTRP"},
+                                                        {"SFSTO", ",  SFSTOVPIS "}}) {
     const Value value = Field(column);
     if (value.IsNull()) continue;
     const std::string param = std::string(column) == "SFSTO" ? "SFSTOVPIS" : column;
@@ -102,13 +102,14 @@ void TTHIRDRIGHT::CommitNewRight(int64_t idNetPt, bool activeKindsOnly) {
   for (const data::Row& row : lines.Rows()) {
     auto value = [&](const char* name) { return row.values[lines.FieldIndex(name)]; };
     const int64_t idPtVp = NextSequenceValue(db, RightSequence::RegisterSecurity);
-    db.Execute("INSERT INTO PTVP (IDPT, IDPTVP,  SFVP, IDPOGDPT, LOT)\n VALUES(:IDPT,:IDPTVP, "
-               ":SFVP, :IDPOGDPT, :LOT)",
-               {{"IDPT", idPt},
-                {"IDPTVP", idPtVp},
-                {"SFVP", value("SFVP")},
-                {"IDPOGDPT", value("IDPOGDPT")},
-                {"LOT", value("LOT")}});
+    db.Execute(
+        "INSERT INTO PTVP (IDPT, IDPTVP,  SFVP, IDPOGDPT, LOT)\n VALUES(:IDPT,:IDPTVP, "
+        ":SFVP, :IDPOGDPT, :LOT)",
+        {{"IDPT", idPt},
+         {"IDPTVP", idPtVp},
+         {"SFVP", value("SFVP")},
+         {"IDPOGDPT", value("IDPOGDPT")},
+         {"LOT", value("LOT")}});
     db.Execute(" UPDATE NETPTVP SET IDPTVP=:IDPTVP \n WHERE IDNETPTVP=:IDNETPTVP ",
                {{"IDPTVP", idPtVp}, {"IDNETPTVP", value("IDNETPTVP")}});
   }
@@ -116,30 +117,32 @@ void TTHIRDRIGHT::CommitNewRight(int64_t idNetPt, bool activeKindsOnly) {
       QueryRowsOf(db, "SELECT * FROM NETPTUPR WHERE IDNETPT = :IDNETPT", {{"IDNETPT", idNetPt}});
   for (const data::Row& row : beneficiaries.Rows()) {
     auto value = [&](const char* name) { return row.values[beneficiaries.FieldIndex(name)]; };
-    db.Execute("INSERT INTO PTUPR (IDPT, IDPTUPR, RCN, DELEZ, NZV, NSL, MTS)\n VALUES(:IDPT, "
-               ":IDPTUPR, :RCN, :DELEZ, :NZV, :NSL, :MTS)",
-               {{"IDPT", idPt},
-                {"IDPTUPR", NextSequenceValue(db, RightSequence::RegisterBeneficiary)},
-                {"RCN", value("RCN")},
-                {"DELEZ", value("DELEZ")},
-                {"NZV", value("NZV")},
-                {"NSL", value("NSL")},
-                {"MTS", value("MTS")}});
+    db.Execute(
+        "INSERT INTO PTUPR (IDPT, IDPTUPR, RCN, DELEZ, NZV, NSL, MTS)\n VALUES(:IDPT, "
+        ":IDPTUPR, :RCN, :DELEZ, :NZV, :NSL, :MTS)",
+        {{"IDPT", idPt},
+         {"IDPTUPR", NextSequenceValue(db, RightSequence::RegisterBeneficiary)},
+         {"RCN", value("RCN")},
+         {"DELEZ", value("DELEZ")},
+         {"NZV", value("NZV")},
+         {"NSL", value("NSL")},
+         {"MTS", value("MTS")}});
   }
-  const data::DataSet parties = QueryRowsOf(
-      db, "SELECT * FROM NETPTUPRDNS WHERE IDNETPT = :IDNETPT", {{"IDNETPT", idNetPt}});
+  const data::DataSet parties =
+      QueryRowsOf(db, "SELECT * FROM NETPTUPRDNS WHERE IDNETPT = :IDNETPT", {{"IDNETPT", idNetPt}});
   for (const data::Row& row : parties.Rows()) {
     auto value = [&](const char* name) { return row.values[parties.FieldIndex(name)]; };
-    db.Execute("INSERT INTO PTUPRDNS (IDPT, IDPTUPRDNS, RCN, DELEZ, NZV, NSL, MTS, SFUPRDNS)\n "
-               "VALUES(:IDPT, :IDPTUPRDNS, :RCN, :DELEZ, :NZV, :NSL, :MTS, :SFUPRDNS)",
-               {{"IDPT", idPt},
-                {"IDPTUPRDNS", NextSequenceValue(db, RightSequence::RegisterParty)},
-                {"RCN", value("RCN")},
-                {"DELEZ", value("DELEZ")},
-                {"NZV", value("NZV")},
-                {"NSL", value("NSL")},
-                {"MTS", value("MTS")},
-                {"SFUPRDNS", value("SFUPRDNS")}});
+    db.Execute(
+        "INSERT INTO PTUPRDNS (IDPT, IDPTUPRDNS, RCN, DELEZ, NZV, NSL, MTS, SFUPRDNS)\n "
+        "VALUES(:IDPT, :IDPTUPRDNS, :RCN, :DELEZ, :NZV, :NSL, :MTS, :SFUPRDNS)",
+        {{"IDPT", idPt},
+         {"IDPTUPRDNS", NextSequenceValue(db, RightSequence::RegisterParty)},
+         {"RCN", value("RCN")},
+         {"DELEZ", value("DELEZ")},
+         {"NZV", value("NZV")},
+         {"NSL", value("NSL")},
+         {"MTS", value("MTS")},
+         {"SFUPRDNS", value("SFUPRDNS")}});
   }
 }
 

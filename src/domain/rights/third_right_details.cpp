@@ -30,9 +30,12 @@ struct DetailTable {
 // The only tables and keys DeleteRightDetail names.
 DetailTable DetailOf(RightDetail kind) {
   switch (kind) {
-    case RightDetail::Security: return {"NETPTVP", "IDNETPTVP"};
-    case RightDetail::Beneficiary: return {"NETPTUPR", "IDNETPTUPR"};
-    case RightDetail::Party: return {"NETPTUPRDNS", "IDNETPTUPRDNS"};
+    case RightDetail::Security:
+      return {"NETPTVP", "IDNETPTVP"};
+    case RightDetail::Beneficiary:
+      return {"NETPTUPR", "IDNETPTUPR"};
+    case RightDetail::Party:
+      return {"NETPTUPRDNS", "IDNETPTUPRDNS"};
   }
   return {"NETPTVP", "IDNETPTVP"};
 }
@@ -135,25 +138,25 @@ void TTHIRDRIGHT::DeleteRight(int64_t idNetPt, int64_t idNetPaket) {
 void TTHIRDRIGHT::DeleteRightDetail(RightDetail kind, int64_t id, int64_t idNetPaket) {
   const DetailTable detail = DetailOf(kind);
   data::db::Connection& db = DM()->dbKiv();
-  const Value owner = QueryValue(db,
-                                 std::string("SELECT IDNETPAKET FROM ") + detail.table +
-                                     " WHERE " + detail.key + " = :IDNET_",
-                                 {{"IDNET_", id}});
+  const Value owner = QueryValue(
+      db,
+      std::string("SELECT IDNETPAKET FROM ") + detail.table + " WHERE " + detail.key + " = :IDNET_",
+      {{"IDNET_", id}});
   if (owner.IsNull()) return;
   if (IntOf(owner) != idNetPaket) NotInPackage(id, idNetPaket);
   db.Execute(std::string("DELETE FROM ") + detail.table + " WHERE " + detail.key + " = :IDNET_",
              {{"IDNET_", id}});
 }
 
-int64_t TTHIRDRIGHT::RequestRightDeletion(int64_t idNetPaket, int64_t idPt,
-                                          const std::string& note,
+int64_t TTHIRDRIGHT::RequestRightDeletion(int64_t idNetPaket, int64_t idPt, const std::string& note,
                                           std::optional<DateTime> deletionDay) {
   data::db::Connection& db = DM()->dbKiv();
   data::db::Query right(db, "SELECT * FROM PT WHERE IDPT = :IDPT");
   right.Set("IDPT", idPt).Open();
   if (!right.Next() || IntOf(right.Get("IDPOG")) != PackageContract(db, idNetPaket))
     NotInPackage(idPt, idNetPaket);
-  if (TextOf(right.Get("IZBRIS")) == "D") throw RadodError(ec::PTAlreadyCommitted, {std::to_string(idPt)});
+  if (TextOf(right.Get("IZBRIS")) == "D")
+    throw RadodError(ec::PTAlreadyCommitted, {std::to_string(idPt)});
   data::db::TransactionScope transaction(db);
   const int64_t id = NewRightId();
   data::db::Query insert(
@@ -167,9 +170,9 @@ int64_t TTHIRDRIGHT::RequestRightDeletion(int64_t idNetPaket, int64_t idPt,
       " :VRD,:SFPRTEM,:GLAVNICA,:GLVTCJODK,:OBRESTI,:PREDDOSP,:TIPUPRAVICENJA,:DANIZBRISA,:"
       "NACINOBRACUNASTO,'D','V',:OPOMBA)");
   insert.Set("IDNETPT", id).Set("IDNETPAKET", idNetPaket).Set("IDPT", idPt);
-  for (const char* column : {"SFPT", "SFDJV", "SFSTO", "IDPOG", "IDPOGDPT", "IDPOGTRP", "DANKNZ",
-                             "VRD", "SFPRTEM", "GLAVNICA", "GLVTCJODK", "OBRESTI", "PREDDOSP",
-                             "TIPUPRAVICENJA"})
+  for (const char* column :
+       {"SFPT", "SFDJV", "SFSTO", "IDPOG", "IDPOGDPT", "IDPOGTRP", "DANKNZ", "VRD", "SFPRTEM",
+        "GLAVNICA", "GLVTCJODK", "OBRESTI", "PREDDOSP", "TIPUPRAVICENJA"})
     insert.Set(column, right.Get(column));
   const Value method = right.Get("NACINOBRACUNASTO");
   insert.Set("NACINOBRACUNASTO", method.IsNull() ? Value("0") : method);
@@ -188,9 +191,10 @@ int64_t TTHIRDRIGHT::RequestSecurityRelease(int64_t idPt, int64_t idNetPtVp, dou
   data::db::Connection& db = DM()->dbKiv();
   // The pending line must be a registered line of that register right, of the package's
   // contract, and the quantity a positive one.
-  data::db::Query line(db,
-                       "SELECT R.IDPOG FROM NETPTVP V JOIN PTVP L ON L.IDPTVP = V.IDPTVP "
-                       "JOIN PT R ON R.IDPT = L.IDPT WHERE V.IDNETPTVP = :IDNETPTVP AND R.IDPT = :IDPT");
+  data::db::Query line(
+      db,
+      "SELECT R.IDPOG FROM NETPTVP V JOIN PTVP L ON L.IDPTVP = V.IDPTVP "
+      "JOIN PT R ON R.IDPT = L.IDPT WHERE V.IDNETPTVP = :IDNETPTVP AND R.IDPT = :IDPT");
   line.Set("IDNETPTVP", idNetPtVp).Set("IDPT", idPt).Open();
   if (!line.Next())
     throw RadodError(ec::PTReleaseNotFound, {std::to_string(idNetPtVp), std::to_string(idPt)});
@@ -234,8 +238,8 @@ int64_t TTHIRDRIGHT::AddReleaseRight(int64_t idNetPtVp, int64_t idPt, int64_t id
       "VALUES(:IDNETPT,:IDNETPAKET,:SFPT,:SFDJV,:SFSTO,:IDPOG,:IDPOGDPT,:IDPOGTRP,:DAN,:DANKNZ,\n"
       " :GLVTCJODK,:PREDDOSP,:TIPUPRAVICENJA,:DANIZBRISA,:NACINOBRACUNASTO,'D','V', :IDPT )");
   insert.Set("IDNETPT", id).Set("IDNETPAKET", idNetPaket).Set("IDPT", idPt);
-  for (const char* column : {"SFPT", "SFDJV", "SFSTO", "IDPOG", "IDPOGDPT", "IDPOGTRP",
-                             "GLVTCJODK", "PREDDOSP", "TIPUPRAVICENJA"})
+  for (const char* column : {"SFPT", "SFDJV", "SFSTO", "IDPOG", "IDPOGDPT", "IDPOGTRP", "GLVTCJODK",
+                             "PREDDOSP", "TIPUPRAVICENJA"})
     insert.Set(column, source.Get(column));
   const Value method = source.Get("NACINOBRACUNASTO");
   insert.Set("NACINOBRACUNASTO", method.IsNull() ? Value("0") : method);

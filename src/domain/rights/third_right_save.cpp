@@ -113,8 +113,8 @@ int64_t TTHIRDRIGHT::SaveRightStatus(const data::DataSet& request) {
   if (!orders::HasField(request, "IDNETPT") || !id || !LocateRight(*id))
     throw RadodError(ec::InternalError);
   const std::string current = TextOf(Field("STATUS"));
-  std::string status = orders::HasField(request, "Status") ? orders::RequestText(request, "Status")
-                                                           : current;
+  std::string status =
+      orders::HasField(request, "Status") ? orders::RequestText(request, "Status") : current;
   // A right accepted into the register keeps its status; a decided one does not go back.
   if ((current == "R" && status != "R") || (IsFinalStatus(current) && status == "V"))
     throw RadodError(ec::PTStatusFinal, {std::to_string(*id)});
@@ -134,8 +134,8 @@ int64_t TTHIRDRIGHT::SaveRightStatus(const data::DataSet& request) {
 
 void TTHIRDRIGHT::SetRegisteredService(int64_t idNetPt, int64_t sfSto) {
   data::db::Connection& db = DM()->dbKiv();
-  const int64_t idPt =
-      IntOf(QueryValue(db, "SELECT IDPT FROM NETPT\nWHERE IDNETPT = :IDNETPT", {{"IDNETPT", idNetPt}}));
+  const int64_t idPt = IntOf(
+      QueryValue(db, "SELECT IDPT FROM NETPT\nWHERE IDNETPT = :IDNETPT", {{"IDNETPT", idNetPt}}));
   if (idPt < 1) return;
   db.Execute("UPDATE PT SET SFSTO=:SfSto \nWHERE IDPT = :IDPT", {{"SfSto", sfSto}, {"IDPT", idPt}});
 }

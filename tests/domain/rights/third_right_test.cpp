@@ -24,14 +24,18 @@ class ThirdRightTest : public orders::testing::OrdersDbTest {
   void SetUp() override {
     OrdersDbTest::SetUp();
     if (IsSkipped()) return;
-    Exec("INSERT INTO SFPT (SFPT, NZV, AKT, SFTP3, IMAVNOSVREDNOSTI, PREDMETZASTAVE, "
-         "NACINOBRACUNASTO) VALUES (1, 'Zastava', 'D', 'N', 'D', 'V', 'F')");
-    Exec("INSERT INTO SFPT (SFPT, NZV, AKT, SFTP3, IMAVNOSVREDNOSTI, PREDMETZASTAVE, "
-         "NACINOBRACUNASTO) VALUES (2, 'Prepoved', 'D', 'N', 'N', 'O', '0')");
-    Exec("INSERT INTO SFPT (SFPT, NZV, AKT, SFTP3, IMAVNOSVREDNOSTI, PREDMETZASTAVE, "
-         "NACINOBRACUNASTO) VALUES (9, 'Sprostitev', 'D', 'Y', 'N', 'V', '0')");
-    Exec("INSERT INTO POG (IDPOG, SFOSB, SFDJV, KRT, NZV, KRTKDD) VALUES (30, 10, 'R', 'D-30', "
-         "'Skrbniski racun', 'KDD30')");
+    Exec(
+        "INSERT INTO SFPT (SFPT, NZV, AKT, SFTP3, IMAVNOSVREDNOSTI, PREDMETZASTAVE, "
+        "NACINOBRACUNASTO) VALUES (1, 'Zastava', 'D', 'N', 'D', 'V', 'F')");
+    Exec(
+        "INSERT INTO SFPT (SFPT, NZV, AKT, SFTP3, IMAVNOSVREDNOSTI, PREDMETZASTAVE, "
+        "NACINOBRACUNASTO) VALUES (2, 'Prepoved', 'D', 'N', 'N', 'O', '0')");
+    Exec(
+        "INSERT INTO SFPT (SFPT, NZV, AKT, SFTP3, IMAVNOSVREDNOSTI, PREDMETZASTAVE, "
+        "NACINOBRACUNASTO) VALUES (9, 'Sprostitev', 'D', 'Y', 'N', 'V', '0')");
+    Exec(
+        "INSERT INTO POG (IDPOG, SFOSB, SFDJV, KRT, NZV, KRTKDD) VALUES (30, 10, 'R', 'D-30', "
+        "'Skrbniski racun', 'KDD30')");
   }
 
   RightValues Pledge(int64_t paket, int64_t sfPt = 1) {
@@ -105,8 +109,9 @@ TEST_P(ThirdRightTest, SharesAddUpInDecimalAndBeneficiariesAndPartiesCountApart)
     for (double share : c.held) ASSERT_EQ(AddShare(right, paket, false, share), "none");
     for (double share : c.heldParties) ASSERT_EQ(AddShare(right, paket, true, share), "none");
     EXPECT_EQ(AddShare(right, paket, c.party, c.share), c.error);
-    const int64_t rows = Count("SELECT COUNT(*) FROM NETPTUPR WHERE IDNETPT = :ID", {{"ID", right}}) +
-                         Count("SELECT COUNT(*) FROM NETPTUPRDNS WHERE IDNETPT = :ID", {{"ID", right}});
+    const int64_t rows =
+        Count("SELECT COUNT(*) FROM NETPTUPR WHERE IDNETPT = :ID", {{"ID", right}}) +
+        Count("SELECT COUNT(*) FROM NETPTUPRDNS WHERE IDNETPT = :ID", {{"ID", right}});
     EXPECT_EQ(rows, static_cast<int64_t>(c.held.size() + c.heldParties.size() +
                                          (c.error == "none" ? 1 : 0)));
   }
@@ -158,7 +163,8 @@ TEST_P(ThirdRightTest, WritesGoThroughOnlyWithinTheRightsPackage) {
   RightValues moved = Pledge(other);
   moved.idNetPt = right;
   const std::vector<Case> cases = {
-      {"line added from another package", [&] { rights.AddRightSecurity(right, other, 101, 30, 5); }},
+      {"line added from another package",
+       [&] { rights.AddRightSecurity(right, other, 101, 30, 5); }},
       {"line deleted from another package",
        [&] { rights.DeleteRightDetail(RightDetail::Security, line, other); }},
       {"beneficiary deleted from another package",
@@ -207,8 +213,9 @@ TEST_P(ThirdRightTest, CommitWritesTwoLinesOneBeneficiaryOnePartyOnce) {
                   {{"ID", lineA}}),
             100);
 
-  EXPECT_NE(ErrorOf([&] { TTHIRDRIGHT(&DM()).CommitRight(right, false); })
-                .find("je že vpisana v register"),
+  EXPECT_NE(ErrorOf([&] {
+              TTHIRDRIGHT(&DM()).CommitRight(right, false);
+            }).find("je že vpisana v register"),
             std::string::npos);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM PT") + Count("SELECT COUNT(*) FROM PTVP") +
                 Count("SELECT COUNT(*) FROM PTUPR") + Count("SELECT COUNT(*) FROM PTUPRDNS"),
@@ -291,7 +298,7 @@ TEST_P(ThirdRightTest, LinesShowTheQuantityLeftAndEachRequestedRelease) {
   EXPECT_EQ(lots(0, r.right), (std::map<int64_t, double>{{r.lineA, 70}, {r.lineB, 30}}));
   // The package of the releases shows each requested release once, under the register line.
   EXPECT_EQ(lots(paket, 0), (std::map<int64_t, double>{{-registerLine(r.lineA), 30},
-                                                        {-registerLine(r.lineB), 20}}));
+                                                       {-registerLine(r.lineB), 20}}));
 }
 
 TEST_P(ThirdRightTest, PledgesNeedSecuritiesAndTheSummaryNamesEveryRight) {
@@ -344,7 +351,9 @@ TEST_P(ThirdRightTest, DecidedRightsDoNotGoBackToRecorded) {
   again.idNetPt = right;
   EXPECT_NE(ErrorOf([&] { rights.SaveRight(again); }), "none");
   EXPECT_EQ(Text("SELECT STATUS FROM NETPT WHERE IDNETPT = :ID", {{"ID", right}}), "Z");
-  EXPECT_EQ(ErrorOf([&] { rights.SaveRightStatus(RequestOf({{"IDNETPT", Value(424242)}})); }),
+  EXPECT_EQ(ErrorOf([&] {
+              rights.SaveRightStatus(RequestOf({{"IDNETPT", Value(424242)}}));
+            }),
             "INTERNAL ERROR !");
 }
 
@@ -394,9 +403,8 @@ TEST_P(ThirdRightTest, AcceptanceIsOneUnitOfWorkAndRunsOnce) {
 
 TEST(ThirdRightRequestNumbers, DecimalsKeepTheirPointAndServerNumbersTheirComma) {
   const std::vector<std::pair<const char*, std::optional<double>>> cases = {
-      {"12.5", 12.5},       {"12,5", 12.5},        {"1.234,5", 1234.5}, {"1.000.000", 1000000},
-      {"40", 40},           {" 0.2 ", 0.2},        {"", std::nullopt},  {"abc", std::nullopt},
-      {"1.2.3,4", 123.4}};
+      {"12.5", 12.5}, {"12,5", 12.5},     {"1.234,5", 1234.5},   {"1.000.000", 1000000}, {"40", 40},
+      {" 0.2 ", 0.2}, {"", std::nullopt}, {"abc", std::nullopt}, {"1.2.3,4", 123.4}};
   for (const auto& [text, expected] : cases) EXPECT_EQ(ParseDecimalText(text), expected) << text;
 }
 
@@ -404,13 +412,18 @@ TEST(ThirdRightPackageFilter, StatusesBecomeCodesAndOrdersOnlyColumns) {
   const PackageRightsFilter plain = MakePackageRightsFilter("", "");
   EXPECT_TRUE(plain.valid);
   EXPECT_EQ(plain.orderBy, "IdNetPT");
-  const PackageRightsFilter listed = MakePackageRightsFilter("'V', 'Z','R'", "Status desc, IdNetPT");
+  const PackageRightsFilter listed =
+      MakePackageRightsFilter("'V', 'Z','R'", "Status desc, IdNetPT");
   EXPECT_TRUE(listed.valid);
   EXPECT_EQ(listed.statuses, (std::vector<std::string>{"V", "Z", "R"}));
   EXPECT_EQ(listed.orderBy, "Status DESC, IdNetPT");
-  for (const auto& [statuses, order] : std::vector<std::pair<std::string, std::string>>{
-           {"'V' OR 1=1", ""}, {"V", ""}, {"'VZ'", ""}, {"", "NZV"}, {"", "IdNetPT, 1/0"},
-           {"", "IdNetPT ASC DESC"}})
+  for (const auto& [statuses, order] :
+       std::vector<std::pair<std::string, std::string>>{{"'V' OR 1=1", ""},
+                                                        {"V", ""},
+                                                        {"'VZ'", ""},
+                                                        {"", "NZV"},
+                                                        {"", "IdNetPT, 1/0"},
+                                                        {"", "IdNetPT ASC DESC"}})
     EXPECT_FALSE(MakePackageRightsFilter(statuses, order).valid) << statuses << " | " << order;
 }
 
