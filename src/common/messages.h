@@ -315,6 +315,25 @@ inline constexpr Message PTAlreadyCommitted{"ecPTAlreadyCommitted",
                                             "Pravica tretjih %s je že vpisana v register."};
 inline constexpr Message PTReleaseNotFound{"ecPTReleaseNotFound",
                                            "Vrstica %s ni vrstica registrirane pravice %s."};
+// Holdings movements of rights, holdings valuation, security valuation data, registration fees
+inline constexpr Message NoSfDog{"ecNoSfDog",
+                                 "Manjka definicija dogodka. Dejavnost = %s, Fin.instrument = %s, poslovni dogodek = %s."};
+inline constexpr Message ErrorSfZrrMissingSfDjv{"ecErrorSfZrrMissingSfDjv", "GetDefaultSfZrr SfDjv %s dmcVlt."};
+inline constexpr Message ErrorMissingTecajVal{"ecErrorMissingTecajVal", "Manjka tecaj valute."};
+inline constexpr Message ErrorMissingTecajValute{"ecErrorMissingTecajValute",
+                                                 "Manjka tecaj valute. Tecaj = %s. Valuta = %s. Datum = %s. "};
+inline constexpr Message ErrorMissingVP{"ecErrorMissingVP", "Manjka VP. Id = %s."};
+inline constexpr Message ErrorMissingEnotaGlavnice{"ecErrorMissingEnotaGlavnice", "Manjka enota glavnice. VP = %s."};
+inline constexpr Message ErrorMissingNominalnaValuta{"ecErrorMissingNominalnaValuta",
+                                                     "Manjka nominalna valuta. VP = %s."};
+inline constexpr Message ErrorMissingFinInstrument{"ecErrorMissingFinInstrument",
+                                                   "Manjka financni instrument. Id = %s."};
+inline constexpr Message ErrorMissingNacObrVP{"ecErrorMissingNacObrVP", "Manjka nacin obracuna VP. Vp = %s, št.kupona = %s"};
+inline constexpr Message ErrorMejeKupona{"ecErrorMejeKupona", "Manjkajo meje obračuna kupona št. %s, Vp = %s."};
+inline constexpr Message PTRecordNotLoaded{"", "%s: PT record not loaded. IdPt = %s"};
+inline constexpr Message SFPTRecordNotLoaded{"", "%s: SFPT record not loaded. SfPt = %s"};
+inline constexpr Message DataAccessNotAssigned{"",
+                                               "%s: Invalid parameter value, APravicaStoDataAccess not assigned."};
 }  // namespace ec
 
 }  // namespace radod

@@ -14,7 +14,7 @@ namespace radod::domain::holdings {
 // classes as a quoted comma-separated list such as 'P','G','B'; foreignCustodyOnly: only
 // positions held at foreign custody accounts.
 std::string GetByIdPogSfVPDanAsXMLDP(data::pool::TDM& dm, int64_t idPog,
-                                     const std::string& instrumentCodes,
-                                     bool foreignCustodyOnly, DateTime day);
+                                     const std::string& instrumentCodes, bool foreignCustodyOnly,
+                                     DateTime day);
 
 }  // namespace radod::domain::holdings

@@ -15,7 +15,6 @@ namespace radod::domain::holdings {
 // connection and in the caller's transaction. user: the package creator (its broker code goes
 // on the movements); date: the day of a release (the right's day when empty).
 void PostRightToHoldings(data::pool::TDM& dm, int64_t idNetPt, bool release,
-                         const std::string& user, double reserved,
-                         std::optional<DateTime> date);
+                         const std::string& user, double reserved, std::optional<DateTime> date);
 
 }  // namespace radod::domain::holdings
