@@ -5,10 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "common/clock.h"
-#include "datapacket/packet_builder.h"
-#include "datapacket/packet_reader.h"
 #include "security/password_hash.h"
 #include "support/db_backends.h"
+#include "support/packet_parts.h"
 #include "support/server_instance.h"
 #include "support/soap_client.h"
 
@@ -17,48 +16,6 @@ namespace {
 
 using data::Value;
 using data::db::Backend;
-
-std::string Packet(const std::vector<std::pair<std::string, std::string>>& values) {
-  datapacket::StringList names, lines;
-  for (const auto& [name, value] : values) {
-    names.push_back(name);
-    lines.push_back(name + "=" + value);
-  }
-  return datapacket::AppendRow(names, {}, "", "", lines);
-}
-
-std::vector<std::string> SectionNames(const std::string& response) {
-  std::vector<std::string> names;
-  const std::string begin = "<BEGIN DATAPACKET=\"";
-  for (size_t at = response.find(begin); at != std::string::npos;
-       at = response.find(begin, at + 1)) {
-    const size_t start = at + begin.size();
-    names.push_back(response.substr(start, response.find('"', start) - start));
-  }
-  return names;
-}
-
-std::string Part(const std::string& response, const std::string& name) {
-  const std::string begin = "<BEGIN DATAPACKET=\"" + name + "\"/>",
-                    end = "<END DATAPACKET=\"" + name + "\"/>";
-  const size_t from = response.find(begin);
-  if (from == std::string::npos) return "<missing>";
-  const size_t start = from + begin.size();
-  return response.substr(start, response.find(end, start) - start);
-}
-
-size_t RowCount(const std::string& packet) {
-  data::DataSet rows;
-  return datapacket::LoadPacket(packet, rows) ? rows.RecordCount() : 0;
-}
-
-std::string FieldOf(const std::string& packet, const std::string& field) {
-  data::DataSet rows;
-  if (!datapacket::LoadPacket(packet, rows) || rows.IsEmpty() || rows.FindField(field) < 0)
-    return "<none>";
-  const Value v = rows.Get(field);
-  return v.IsNull() ? "" : v.AsString();
-}
 
 class ThirdRightE2E : public ::testing::TestWithParam<Backend> {
  protected:

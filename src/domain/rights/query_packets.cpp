@@ -6,12 +6,20 @@
 
 namespace radod::domain::rights {
 
-data::DataSet QueryRowsOf(data::db::Connection& db, const std::string& sql,
-                          const BoundParams& params) {
-  data::query::TDMQuery q(&db, "qThirdRight");
+namespace {
+
+void OpenBound(data::query::TDMQuery& q, const std::string& sql, const BoundParams& params) {
   q.SetSQL(sql);
   for (const auto& [name, value] : params) q.SetParam(name, value);
   q.Open();
+}
+
+}  // namespace
+
+data::DataSet QueryRowsOf(data::db::Connection& db, const std::string& sql,
+                          const BoundParams& params) {
+  data::query::TDMQuery q(&db, "qThirdRight");
+  OpenBound(q, sql, params);
   data::DataSet rows(q.Fields());
   rows.Open();
   for (q.First(); !q.Eof(); q.Next()) {
@@ -26,9 +34,7 @@ data::DataSet QueryRowsOf(data::db::Connection& db, const std::string& sql,
 std::string QueryPacket(data::db::Connection& db, const std::string& sql,
                         const BoundParams& params) {
   data::query::TDMQuery q(&db, "qThirdRight");
-  q.SetSQL(sql);
-  for (const auto& [name, value] : params) q.SetParam(name, value);
-  q.Open();
+  OpenBound(q, sql, params);
   return q.IsEmpty() ? std::string() : datapacket::WritePacket(q);
 }
 

@@ -1,5 +1,5 @@
-// Small readers the rights module shares: the rows of a bound query as a packet, and a single
-// value of a bound query.
+// Small helpers the rights module shares: the rows of a bound query as a packet, a single
+// value of a bound query, and text bound as null when empty.
 #pragma once
 
 #include <string>
@@ -24,5 +24,10 @@ std::string PacketOf(const data::DataSet& rows);
 // The first column of the first row; null without rows.
 data::Value QueryValue(data::db::Connection& db, const std::string& sql,
                        const BoundParams& params = {});
+
+// Empty text binds as null, as the columns store a value not given.
+inline data::Value TextOrNull(const std::string& text) {
+  return text.empty() ? data::Value() : data::Value(text);
+}
 
 }  // namespace radod::domain::rights

@@ -113,36 +113,33 @@ void TTHIRDRIGHT::CommitNewRight(int64_t idNetPt, bool activeKindsOnly) {
     db.Execute(" UPDATE NETPTVP SET IDPTVP=:IDPTVP \n WHERE IDNETPTVP=:IDNETPTVP ",
                {{"IDPTVP", idPtVp}, {"IDNETPTVP", value("IDNETPTVP")}});
   }
-  const data::DataSet beneficiaries =
-      QueryRowsOf(db, "SELECT * FROM NETPTUPR WHERE IDNETPT = :IDNETPT", {{"IDNETPT", idNetPt}});
-  for (const data::Row& row : beneficiaries.Rows()) {
-    auto value = [&](const char* name) { return row.values[beneficiaries.FieldIndex(name)]; };
-    db.Execute(
-        "INSERT INTO PTUPR (IDPT, IDPTUPR, RCN, DELEZ, NZV, NSL, MTS)\n VALUES(:IDPT, "
-        ":IDPTUPR, :RCN, :DELEZ, :NZV, :NSL, :MTS)",
-        {{"IDPT", idPt},
-         {"IDPTUPR", NextSequenceValue(db, RightSequence::RegisterBeneficiary)},
-         {"RCN", value("RCN")},
-         {"DELEZ", value("DELEZ")},
-         {"NZV", value("NZV")},
-         {"NSL", value("NSL")},
-         {"MTS", value("MTS")}});
-  }
-  const data::DataSet parties =
-      QueryRowsOf(db, "SELECT * FROM NETPTUPRDNS WHERE IDNETPT = :IDNETPT", {{"IDNETPT", idNetPt}});
-  for (const data::Row& row : parties.Rows()) {
-    auto value = [&](const char* name) { return row.values[parties.FieldIndex(name)]; };
-    db.Execute(
-        "INSERT INTO PTUPRDNS (IDPT, IDPTUPRDNS, RCN, DELEZ, NZV, NSL, MTS, SFUPRDNS)\n "
-        "VALUES(:IDPT, :IDPTUPRDNS, :RCN, :DELEZ, :NZV, :NSL, :MTS, :SFUPRDNS)",
-        {{"IDPT", idPt},
-         {"IDPTUPRDNS", NextSequenceValue(db, RightSequence::RegisterParty)},
-         {"RCN", value("RCN")},
-         {"DELEZ", value("DELEZ")},
-         {"NZV", value("NZV")},
-         {"NSL", value("NSL")},
-         {"MTS", value("MTS")},
-         {"SFUPRDNS", value("SFUPRDNS")}});
+  // Beneficiaries and parties: the same columns, parties with their role.
+  struct Holders {
+    const char* pending;
+    const char* insert;
+    RightSequence sequence;
+    bool withRole;
+  };
+  const Holders holders[] = {
+      {"SELECT * FROM NETPTUPR WHERE IDNETPT = :IDNETPT",
+       "INSERT INTO PTUPR (IDPT, IDPTUPR, RCN, DELEZ, NZV, NSL, MTS)\n VALUES(:IDPT, :IDPTUPR, "
+       ":RCN, :DELEZ, :NZV, :NSL, :MTS)",
+       RightSequence::RegisterBeneficiary, false},
+      {"SELECT * FROM NETPTUPRDNS WHERE IDNETPT = :IDNETPT",
+       "INSERT INTO PTUPRDNS (IDPT, IDPTUPRDNS, RCN, DELEZ, NZV, NSL, MTS, SFUPRDNS)\n "
+       "VALUES(:IDPT, :IDPTUPRDNS, :RCN, :DELEZ, :NZV, :NSL, :MTS, :SFUPRDNS)",
+       RightSequence::RegisterParty, true}};
+  for (const Holders& kind : holders) {
+    const data::DataSet rows = QueryRowsOf(db, kind.pending, {{"IDNETPT", idNetPt}});
+    for (const data::Row& row : rows.Rows()) {
+      data::db::Query insert(db, kind.insert);
+      insert.Set("IDPT", idPt)
+          .Set(kind.withRole ? "IDPTUPRDNS" : "IDPTUPR", NextSequenceValue(db, kind.sequence));
+      for (const char* column : {"RCN", "DELEZ", "NZV", "NSL", "MTS"})
+        insert.Set(column, row.values[rows.FieldIndex(column)]);
+      if (kind.withRole) insert.Set("SFUPRDNS", row.values[rows.FieldIndex("SFUPRDNS")]);
+      insert.Execute();
+    }
   }
 }
 

@@ -20,8 +20,6 @@ using orders::TextOf;
 
 namespace {
 
-Value TextOrNull(const std::string& text) { return text.empty() ? Value() : Value(text); }
-
 struct DetailTable {
   const char* table;
   const char* key;
@@ -94,33 +92,21 @@ int64_t TTHIRDRIGHT::AddBeneficiary(int64_t idNetPt, int64_t idNetPaket,
   data::db::Connection& db = DM()->dbKiv();
   data::db::TransactionScope transaction(db);
   const int64_t id = NextSequenceValue(db, RightSequence::PendingBeneficiary);
-  if (values.party) {
-    db.Execute(
-        "INSERT INTO NETPTUPRDNS (IDNETPT, IDNETPTUPRDNS, IDNETPAKET, RCN, DELEZ, NZV, NSL, MTS, "
-        "SFUPRDNS)\n VALUES(:IDNETPT, :IDNETPTUPR, :IDNETPAKET, :RCN, :DELEZ, :NZV, :NSL, :MTS, "
-        ":SFUPRDNS)",
-        {{"IDNETPT", idNetPt},
-         {"IDNETPTUPR", id},
-         {"IDNETPAKET", idNetPaket},
-         {"RCN", TextOrNull(orders::CutToWidth(values.rcn, 40))},
-         {"DELEZ", values.share},
-         {"NZV", TextOrNull(orders::CutToWidth(values.nzv, 80))},
-         {"NSL", TextOrNull(orders::CutToWidth(values.nsl, 80))},
-         {"MTS", TextOrNull(orders::CutToWidth(values.mts, 30))},
-         {"SFUPRDNS", TextOrNull(values.role.substr(0, 1))}});
-  } else {
-    db.Execute(
-        "INSERT INTO NETPTUPR (IDNETPT, IDNETPTUPR, IDNETPAKET, RCN, DELEZ, NZV, NSL, MTS)\n "
-        "VALUES(:IDNETPT, :IDNETPTUPR, :IDNETPAKET, :RCN, :DELEZ, :NZV, :NSL, :MTS)",
-        {{"IDNETPT", idNetPt},
-         {"IDNETPTUPR", id},
-         {"IDNETPAKET", idNetPaket},
-         {"RCN", TextOrNull(orders::CutToWidth(values.rcn, 40))},
-         {"DELEZ", values.share},
-         {"NZV", TextOrNull(orders::CutToWidth(values.nzv, 80))},
-         {"NSL", TextOrNull(orders::CutToWidth(values.nsl, 80))},
-         {"MTS", TextOrNull(orders::CutToWidth(values.mts, 30))}});
-  }
+  const std::string sql =
+      values.party
+          ? "INSERT INTO NETPTUPRDNS (IDNETPT, IDNETPTUPRDNS, IDNETPAKET, RCN, DELEZ, NZV, NSL, "
+            "MTS, SFUPRDNS)\n VALUES(:IDNETPT, :IDNETPTUPR, :IDNETPAKET, :RCN, :DELEZ, :NZV, "
+            ":NSL, :MTS, :SFUPRDNS)"
+          : "INSERT INTO NETPTUPR (IDNETPT, IDNETPTUPR, IDNETPAKET, RCN, DELEZ, NZV, NSL, MTS)\n "
+            "VALUES(:IDNETPT, :IDNETPTUPR, :IDNETPAKET, :RCN, :DELEZ, :NZV, :NSL, :MTS)";
+  data::db::Query insert(db, sql);
+  insert.Set("IDNETPT", idNetPt).Set("IDNETPTUPR", id).Set("IDNETPAKET", idNetPaket);
+  insert.Set("RCN", TextOrNull(orders::CutToWidth(values.rcn, 40))).Set("DELEZ", values.share);
+  insert.Set("NZV", TextOrNull(orders::CutToWidth(values.nzv, 80)));
+  insert.Set("NSL", TextOrNull(orders::CutToWidth(values.nsl, 80)));
+  insert.Set("MTS", TextOrNull(orders::CutToWidth(values.mts, 30)));
+  if (values.party) insert.Set("SFUPRDNS", TextOrNull(values.role.substr(0, 1)));
+  insert.Execute();
   transaction.Commit();
   return id;
 }

@@ -15,7 +15,6 @@ using orders::TextOf;
 
 namespace {
 
-Value TextOrNull(const std::string& text) { return text.empty() ? Value() : Value(text); }
 template <typename T>
 Value OptionalOrNull(const std::optional<T>& value) {
   return value ? Value(*value) : Value();
