@@ -51,6 +51,11 @@ class ThirdRightE2E : public ::testing::TestWithParam<Backend> {
         "INSERT INTO USR (USR, SFOSB, SFORG, GSL, DANSPRGSL, GSLNAP, AKT) VALUES ('ANA', 10, 2, "
         ":G, :D, 0, 'D')",
         {{"G", security::HashPassword("Geslo.123", true)}, {"D", Clock::Today()}});
+    db_->Execute(
+        "INSERT INTO USR (USR, SFOSB, SFORG, GSL, DANSPRGSL, GSLNAP, AKT) VALUES ('BOR', 10, 2, "
+        ":G, :D, 0, 'D')",
+        {{"G", security::HashPassword("Geslo.456", true)}, {"D", Clock::Today()}});
+    db_->Execute("INSERT INTO RGT (IDRGT, USR, SFRGT) VALUES (501, 'BOR', '061')");
   }
 
   Value Scalar(const std::string& sql, data::db::ParamList params = {}) {
@@ -71,6 +76,17 @@ class ThirdRightE2E : public ::testing::TestWithParam<Backend> {
   SoapReply ThirdRight(std::vector<std::pair<std::string, std::string>> values) {
     values.insert(values.begin(), {{"IdNetPaket", paket_}, {"IdPog", "20"}, {"SfOSb", "10"}});
     return Branch("GetThirdRight", {{"AXMLDPREQUEST", Packet(values)}, {"AXMLMPDPRESPONSE", ""}});
+  }
+  // The head office's screen of the right, as its clerk sees it.
+  SoapReply HeadOfficeRight(const std::string& right, const std::string& sf) {
+    const SoapReply login = CallSoap(server_.Port(), kHeadOfficeNamespace, "Login",
+                                     {{"AUsername", "BOR"}, {"APassword", "Geslo.456"}});
+    EXPECT_EQ(login.status, 200) << login.FaultString();
+    return CallSoap(
+        server_.Port(), kHeadOfficeNamespace, "GetThirdRight",
+        {{"AXMLDPRequest", Packet({{"IdNetPaket", paket_}, {"IdNetPT", right}, {"SF", sf}})},
+         {"AXMLMPDPResponse", ""}},
+        "SID=" + SidOfLoginPacket(login.Value("return")));
   }
   SoapReply Send() {
     return Branch("ChangeOrderStatus",
@@ -171,6 +187,26 @@ TEST_P(ThirdRightE2E, AClerkRecordsAPledgeWithTwoSecuritiesAndABeneficiaryAndSen
                 .find("ni mogoče spreminjati"),
             std::string::npos);
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM NETPTVP"), Value(2));
+
+  // The head office sees the right with its lines and beneficiaries, and the services to
+  // charge while it is not accepted.
+  struct Screen {
+    const char* sf;
+    std::vector<std::string> sections;
+    const char* listed;
+    size_t rows;
+  };
+  for (const Screen& screen :
+       {Screen{"", {"NETPT", "Storitev"}, "NETPT", 1},
+        Screen{"VP", {"Depo", "PTVP_list", "PT", "Storitev"}, "PTVP_list", 2},
+        Screen{"UPR", {"UPR_list", "Storitev"}, "UPR_list", 2}}) {
+    SCOPED_TRACE(screen.sf);
+    const SoapReply shown = HeadOfficeRight(right, screen.sf);
+    ASSERT_EQ(shown.status, 200) << shown.FaultString();
+    EXPECT_EQ(SectionNames(shown.Value("AXMLMPDPResponse")), screen.sections);
+    EXPECT_EQ(RowCount(Part(shown.Value("AXMLMPDPResponse"), screen.listed)), screen.rows);
+  }
+  EXPECT_EQ(HeadOfficeRight("424242", "").FaultString(), "INTERNAL ERROR !");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ThirdRightE2E,
