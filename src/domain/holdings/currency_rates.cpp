@@ -1,4 +1,4 @@
-// Exchange rates and the euro changeover row.
+// Exchange rates, accounting periods and the euro changeover row.
 #include "domain/holdings/currency_rates.h"
 
 #include "common/text.h"
@@ -23,8 +23,14 @@ EuroChangeoverRow ReadEuroChangeover(data::db::Connection& connection) {
   return row;
 }
 
-std::optional<double> LatestRate(data::db::Connection& connection, const std::string& sfVln,
-                                 const std::string& sfVlt, DateTime day) {
+data::Value AccountingPeriodOf(data::db::Connection& connection, DateTime day) {
+  data::db::Query q(connection, "SELECT MAX(IDOBD) AS MAX_IDOBD FROM OBD WHERE DAN <= :DAN");
+  q.Set("DAN", day).Open();
+  return q.Next() ? q.Get("MAX_IDOBD") : data::Value();
+}
+
+std::optional<RateRow> LatestRateRow(data::db::Connection& connection, const std::string& sfVln,
+                                     const std::string& sfVlt, DateTime day) {
   data::db::Query q(connection,
                     "SELECT Tcj, Stv\nFROM VLN V,\n(SELECT MAX(Dan) AS Dan\nFROM VLN\n"
                     "WHERE SfVln = :SFVLN\nAND SfVlt = :SFVLT\nAND Dan <= :DAN\nAND Tcj > 0\n"
@@ -32,7 +38,14 @@ std::optional<double> LatestRate(data::db::Connection& connection, const std::st
                     "AND V.Dan = T.DAN\nAND V.Tcj > 0\nAND V.Stv > 0");
   q.Set("SFVLN", sfVln).Set("SFVLT", sfVlt).Set("DAN", day).Open();
   if (!q.Next()) return std::nullopt;
-  return orders::FloatOf(q.Get("TCJ")) / orders::FloatOf(q.Get("STV"));
+  return RateRow{orders::FloatOf(q.Get("TCJ")), orders::FloatOf(q.Get("STV"))};
+}
+
+std::optional<double> LatestRate(data::db::Connection& connection, const std::string& sfVln,
+                                 const std::string& sfVlt, DateTime day) {
+  const std::optional<RateRow> row = LatestRateRow(connection, sfVln, sfVlt, day);
+  if (!row) return std::nullopt;
+  return row->tcj / row->stv;
 }
 
 std::optional<double> RateOrHome(data::db::Connection& connection, const EuroChangeoverRow& euro,

@@ -1,5 +1,6 @@
-// Exchange rates of the holdings and fee calculations: the euro changeover row (home currency
-// and home cash position) and the latest rate of a currency in a rate list on a day.
+// Exchange rates and periods of the holdings and fee calculations: the euro changeover row
+// (home currency and home cash position), the accounting period of a day and the latest rate
+// of a currency in a rate list on a day.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,18 @@ struct EuroChangeoverRow {
 };
 
 EuroChangeoverRow ReadEuroChangeover(data::db::Connection& connection);
+
+// The accounting period (OBD) in force on the day; null when there is none.
+data::Value AccountingPeriodOf(data::db::Connection& connection, DateTime day);
+
+// The latest rate row (Tcj, Stv) of the currency in the list on or before the day with both
+// above 0; none without one.
+struct RateRow {
+  double tcj = 0;
+  double stv = 0;
+};
+std::optional<RateRow> LatestRateRow(data::db::Connection& connection, const std::string& sfVln,
+                                     const std::string& sfVlt, DateTime day);
 
 // Tcj ÷ Stv of the latest rate of the currency in the list on or before the day with both
 // above 0; none without one.

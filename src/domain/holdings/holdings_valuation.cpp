@@ -221,14 +221,10 @@ class Valuation {
     if (sfVlt == euro_.sfVltFrom) return 1;
     std::string read = sfVlt;
     if (sfVlt == "D" || sfVlt == "E") read = day_ < kEuroDay ? "D" : "E";
-    data::db::Query q(connection_,
-                      "SELECT V.Tcj, V.Stv FROM VLN V WHERE V.SfVln = :SfVln AND V.SfVlt = :SfVlt "
-                      "AND V.Tcj > 0 AND V.Stv > 0 AND V.Dan = (SELECT MAX(Dan) FROM VLN WHERE "
-                      "SfVln = :SfVln AND SfVlt = :SfVlt AND Dan <= :Dan AND Tcj > 0 AND Stv > 0)");
-    q.Set("SfVln", sfVln).Set("SfVlt", read).Set("Dan", day_).Open();
-    if (!q.Next()) throw RadodError(ec::ErrorMissingTecajVal);
-    double rate = FloatOf(q.Get("TCJ"));
-    if (day_ < kUnitRateDay) rate /= FloatOf(q.Get("STV"));
+    const std::optional<RateRow> row = LatestRateRow(connection_, sfVln, read, day_);
+    if (!row) throw RadodError(ec::ErrorMissingTecajVal);
+    double rate = row->tcj;
+    if (day_ < kUnitRateDay) rate /= row->stv;
     if (read != sfVlt) rate = read == "E" ? rate / kMarkToEuro : rate * kMarkToEuro;
     return rate;
   }
@@ -253,12 +249,7 @@ data::DataSet TDOGBODM::ValuedHoldings(int64_t idPog, const std::string& instrum
   if (!has("P") && !has("G")) return result;
   data::db::Connection& connection = DM()->dbKiv();
   day = day.DateOnly();
-  Value idObd;
-  {
-    data::db::Query q(connection, "SELECT MAX(IDOBD) AS MAX_IDOBD FROM OBD WHERE DAN <= :DAN");
-    q.Set("DAN", day).Open();
-    if (q.Next()) idObd = q.Get("MAX_IDOBD");
-  }
+  const Value idObd = AccountingPeriodOf(connection, day);
   Valuation valuation(connection, day);
   std::vector<Position> rows;
   if (has("P")) rows = valuation.Positions(idPog, idObd, foreignCustodyOnly);

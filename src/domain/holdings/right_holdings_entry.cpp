@@ -85,7 +85,8 @@ std::vector<RightLine> ReadLines(data::db::Connection& connection, int64_t idNet
     l.sfGlvEnt = std::string(Trim(TextOf(q.Get("SFGLVENT"))));
     l.sfVltNmn = std::string(Trim(TextOf(q.Get("SFVLTNMN"))));
     l.sfVln = std::string(Trim(TextOf(q.Get("SFVLN"))));
-    if (!q.Get("DAN").IsNull()) l.dan = q.Get("DAN").AsDateTime().DateOnly();
+    // A right without a day is dated today rather than the zero date.
+    l.dan = q.Get("DAN").IsNull() ? Clock::Today() : q.Get("DAN").AsDateTime().DateOnly();
     lines.push_back(std::move(l));
   }
   return lines;
@@ -203,7 +204,7 @@ class MovementWriter {
     }
     const bool cash = line.sfFis == "G";
     const double rez = cash ? 0 : (event.sfPdg == "y" ? lot : event.sfPdg == "Y" ? -lot : 0);
-    const Value idObd = PeriodOf(dan);
+    const Value idObd = AccountingPeriodOf(connection_, dan);
 
     const std::vector<Value> values = {
         event.sfDjv,
@@ -268,12 +269,6 @@ class MovementWriter {
 
  private:
   static Value NullIfZero(int64_t v) { return v == 0 ? Value() : Value(v); }
-
-  Value PeriodOf(DateTime dan) {
-    data::db::Query q(connection_, "SELECT MAX(IDOBD) AS MAX_IDOBD FROM OBD WHERE DAN <= :DAN");
-    q.Set("DAN", dan).Open();
-    return q.Next() ? q.Get("MAX_IDOBD") : Value();
-  }
 
   data::db::Connection& connection_;
   EuroChangeoverRow euro_;

@@ -12,8 +12,12 @@
 namespace radod::domain::holdings {
 
 // Posts the movements of the register right that the pending right refers to, on the caller's
-// connection and in the caller's transaction. user: the package creator (its broker code goes
-// on the movements); date: the day of a release (the right's day when empty).
+// connection and in the caller's transaction. A pledge blocks each line's remaining quantity on
+// the line's own movement (kept in PTVP.IDDOG); an accepted release request (a pending right of
+// the release kind) reduces that movement to what stays pledged; a deletion request, or the
+// release flag on any other request, books a release movement that frees what the line still
+// blocks. user: the package creator (its broker code goes on the movements); date: the day of a
+// release (the request's deletion day, else today, when empty). reserved is not used.
 void PostRightToHoldings(data::pool::TDM& dm, int64_t idNetPt, bool release,
                          const std::string& user, double reserved, std::optional<DateTime> date);
 

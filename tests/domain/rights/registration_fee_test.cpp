@@ -182,6 +182,9 @@ TEST_P(RegistrationFeeTest, EveryMethodWithItsLimitsAndTax) {
     ChargeRegistrationFee(*dm_, Request(c.method));
     const std::vector<Charged> records = Records();
     ASSERT_EQ(records.size(), c.expected.size());
+    if (c.method == "L" || c.method == "R")
+      EXPECT_EQ(Count("SELECT COUNT(*) FROM PTVP WHERE IDSTOVPIS IN (SELECT IDSTO FROM STO)"),
+                static_cast<int64_t>(records.size()));
     for (size_t i = 0; i < records.size(); ++i) {
       EXPECT_EQ(records[i].cen, c.expected[i].cen) << i;
       EXPECT_EQ(records[i].neto, c.expected[i].neto) << i;
@@ -219,6 +222,7 @@ TEST_P(RegistrationFeeTest, TheRecordCarriesServiceContractBrokerRateAndItsLogEn
   EXPECT_EQ(q.Get("VRD").AsFloat(), 20);
   EXPECT_TRUE(q.Get("OSN").IsNull());
   EXPECT_EQ(Count("SELECT COUNT(*) FROM ACT WHERE TBL = 'STO' AND SFACT = '+'"), 1);
+  EXPECT_EQ(Count("SELECT IDSTOVPIS FROM PT WHERE IDPT = 50"), sto.SavedIds()[0]);
 }
 
 TEST_P(RegistrationFeeTest, SilentGapsAreLoggedAndAMissingRateFailsTheCharge) {

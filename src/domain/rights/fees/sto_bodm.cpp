@@ -61,6 +61,12 @@ void TSTOBODM::OpenTable() {
   tSTO_.OpenFiltered();
 }
 
+void TSTOBODM::LinkRecord(const char* statement, int64_t id) {
+  if (lastId_ == 0) return;
+  data::db::Query q(DM()->dbKiv(), statement);
+  q.Set("IDSTO", lastId_).Set("ID", id).Execute();
+}
+
 void TSTOBODM::Warn(std::string text) {
   DayLog::Named("radod_log_").Write("TSTOBODM: " + text);
   warnings_.push_back(std::move(text));
@@ -75,13 +81,15 @@ void TSTOBODM::ChargeRegistrationFee(const RegistrationFeeRequest& request) {
   TPravicaStoPoslDA dataAccess(*DM());
   TPravicaStoCalculator calculator(&dataAccess);
   if (method == "P" || method == "F") {
-    calculator.SetOnFee([&](int64_t, int64_t, const ExactAmount& fee) {
+    calculator.SetOnFee([&](int64_t idPt, int64_t, const ExactAmount& fee) {
       BuildFeeRecord(save_, request.sfSto, request.idPog, "", fee, request.dan);
+      LinkRecord("UPDATE PT SET IDSTOVPIS = :IDSTO WHERE IDPT = :ID", idPt);
     });
     calculator.CalculateRight(request.idPt, request.dan);
   } else if (method == "L" || method == "R") {
     calculator.SetOnFee([&](int64_t, int64_t idPtVp, const ExactAmount& fee) {
       BuildFeeRecord(save_, request.sfSto, request.idPog, std::to_string(idPtVp), fee, request.dan);
+      LinkRecord("UPDATE PTVP SET IDSTOVPIS = :IDSTO WHERE IDPTVP = :ID", idPtVp);
     });
     std::vector<std::pair<int64_t, double>> lines;
     {
@@ -129,6 +137,7 @@ std::optional<ServicePrice> TSTOBODM::GetServicePrice(int64_t sfSto, DateTime da
 std::optional<FeeRecord> TSTOBODM::BuildFeeRecord(bool save, int64_t sfSto, int64_t idPog,
                                                   const std::string& lineText, ExactAmount fee,
                                                   DateTime day) {
+  lastId_ = 0;
   const std::optional<ServicePrice> price = GetServicePrice(sfSto, day);
   if (!price) {
     Warn("no price-list row of service " + std::to_string(sfSto) + " on " + DateText(day) +
@@ -170,8 +179,8 @@ std::optional<FeeRecord> TSTOBODM::BuildFeeRecord(bool save, int64_t sfSto, int6
   record.cen = fee;
   AddVat(record, price->idDdv);
   if (save) {
-    const int64_t id = SaveFeeRecord(record);
-    if (id != 0) savedIds_.push_back(id);
+    lastId_ = SaveFeeRecord(record);
+    if (lastId_ != 0) savedIds_.push_back(lastId_);
   }
   return record;
 }

@@ -47,7 +47,8 @@ class TSTOBODM : public data::bo::TBODM {
   explicit TSTOBODM(data::pool::TDM* dm);
   ~TSTOBODM() override;
 
-  // Computes and saves the fee records of the accepted register right. A missing exchange
+  // Computes and saves the fee records of the accepted register right, each named on the right
+  // (PT.IDSTOVPIS) or on its line (PTVP.IDSTOVPIS). A missing exchange
   // rate of the price-list currency fails with "Manjka tecaj valute. Tecaj = 0. Valuta = %s.
   // Datum = %s. ".
   void ChargeRegistrationFee(const RegistrationFeeRequest& request);
@@ -73,12 +74,15 @@ class TSTOBODM : public data::bo::TBODM {
 
  private:
   void Warn(std::string text);
+  // Names the record just saved on the right (methods "F", "P") or its line ("L", "R").
+  void LinkRecord(const char* statement, int64_t id);
   void OpenTable();
 
   data::query::TFilter tSTO_;
   security::TACTBODM log_;
   bool save_ = false;
   std::string sfBrk_;
+  int64_t lastId_ = 0;  // the record saved by the last BuildFeeRecord, 0 when none
   std::vector<int64_t> savedIds_;
   std::vector<std::string> warnings_;
 };
