@@ -1660,7 +1660,10 @@ CREATE TABLE NETPTVPDEL (
   IDNETPAKET INTEGER,
   IDDOG_IZBRIS INTEGER,
   IDSTO_IZBRIS INTEGER,
-  INPTVPDEL INTEGER
+  INPTVPDEL INTEGER,
+  -- The release request (a pending right of the release kind) this release belongs to, so
+  -- that accepting the request commits exactly its own released line.
+  IDNETPTUKINITEV INTEGER
 );
 CREATE INDEX NETPTVPDEL_IDNETPAKET ON NETPTVPDEL (IDNETPAKET);
 

@@ -301,6 +301,18 @@ inline constexpr Message CoreBankingSearchNotAvailable{
 inline constexpr Message TextDelnice{"ecTextDelnice", "Delnice"};
 inline constexpr Message TextObveznice{"ecTextObveznice", "Obveznice"};
 inline constexpr Message TextOstalo{"ecTextOstalo", "Ostalo"};
+// Rights of third parties
+inline constexpr Message PTDelezWarning{"ecPTDelezWarning",
+                                        "Vpisan je previsok skupni delež! Največ je lahko 100%."};
+inline constexpr Message PTDelezNotPositive{"ecPTDelezNotPositive", "Delež mora biti večji od 0."};
+inline constexpr Message PTNotInPackage{"ecPTNotInPackage",
+                                        "Pravica tretjih %s ne pripada paketu %s."};
+inline constexpr Message PTStatusFinal{
+    "ecPTStatusFinal", "Pravica tretjih %s je že sprejeta ali zavrnjena; ni je mogoče vrniti v vnos."};
+inline constexpr Message PTAlreadyCommitted{"ecPTAlreadyCommitted",
+                                            "Pravica tretjih %s je že vpisana v register."};
+inline constexpr Message PTReleaseNotFound{"ecPTReleaseNotFound",
+                                           "Vrstica %s ni vrstica registrirane pravice %s."};
 // Holdings movements of rights, holdings valuation, security valuation data, registration fees
 inline constexpr Message NoSfDog{"ecNoSfDog",
                                  "Manjka definicija dogodka. Dejavnost = %s, Fin.instrument = %s, poslovni dogodek = %s."};

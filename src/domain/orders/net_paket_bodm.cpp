@@ -23,6 +23,7 @@
 #include "domain/orders/row_values.h"
 #include "domain/orders/st_counter.h"
 #include "domain/orders/table_ports.h"
+#include "domain/rights/package_rights_port.h"
 #include "security/actionlog/action_log_hooks.h"
 #include "settings/iniset_bodm.h"
 
@@ -71,7 +72,7 @@ TNETPaketBODM::TNETPaketBODM(data::pool::TDM* dm)
     : TBODM(dm),
       log_(dm),
       clients_(std::make_unique<TableClientPort>(*dm)),
-      rights_(std::make_unique<TableThirdRightsPort>(*dm)) {
+      rights_(rights::MakePackageRightsPort(*dm)) {
   tNETPAKET_.SetTableName("NETPAKET");
   RegisterDataSet(tNETPAKET_);
   tNETPAKET_.AddBeforePost([this](data::DataSet& row) {

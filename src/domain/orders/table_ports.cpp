@@ -68,34 +68,4 @@ double TableCurrencyPort::ExchangeRate(const std::string& sfVln, const std::stri
   return tcj.AsFloat() / units;
 }
 
-RightsSummary TableThirdRightsPort::Summary(int64_t idNetPaket) {
-  data::db::Query q(
-      dm_.dbKiv(),
-      "SELECT P.IZBRIS, P.STATUS, K.NZV FROM NETPT P LEFT OUTER JOIN SFPT K ON K.SFPT = P.SFPT "
-      "WHERE P.IdNetPaket = :IDNETPAKET AND P.Status IN ('V','Z','P','B','D','S','N','R') "
-      "ORDER BY P.IdNetPT");
-  q.Set("IDNETPAKET", idNetPaket).Open();
-  RightsSummary summary;
-  while (q.Next()) {
-    ++summary.count;
-    if (Text(q.Get("STATUS")) == "Z") ++summary.refused;
-    summary.description +=
-        Text(q.Get("NZV")) + (Text(q.Get("IZBRIS")) == "D" ? "-izbris" : "") + ",";
-  }
-  if (!summary.description.empty()) summary.description.pop_back();
-  return summary;
-}
-
-bool TableThirdRightsPort::PledgesHaveSecurities(int64_t idNetPaket) {
-  data::db::Query q(
-      dm_.dbKiv(),
-      " select P.PREDMETZASTAVE, count(V.IDNETPTVP) as CountPTVP from NETPT P LEFT OUTER JOIN "
-      "NETPTVP V ON P.IDNETPT=V.IDNETPT  where P.idnetpaket=:IDNETPAKET "
-      " group by P.IDNETPT, P.PREDMETZASTAVE ");
-  q.Set("IDNETPAKET", idNetPaket).Open();
-  while (q.Next())
-    if (Text(q.Get("PREDMETZASTAVE")) == "V" && q.Get("CountPTVP").AsInt() == 0) return false;
-  return true;
-}
-
 }  // namespace radod::domain::orders

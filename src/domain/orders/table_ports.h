@@ -1,12 +1,11 @@
 // The seams of the order modules done directly on the tables (clients, cash-account orders,
-// rates, rights of third parties), until the modules that own those tables take them over.
+// rates), until the modules that own those tables take them over.
 #pragma once
 
 #include "data/pool/tdm.h"
 #include "domain/orders/cash_account_port.h"
 #include "domain/orders/client_port.h"
 #include "domain/orders/currency_port.h"
-#include "domain/orders/third_rights_port.h"
 
 namespace radod::domain::orders {
 
@@ -36,16 +35,6 @@ class TableCurrencyPort : public CurrencyPort {
  public:
   explicit TableCurrencyPort(data::pool::TDM& dm) : dm_(dm) {}
   double ExchangeRate(const std::string& sfVln, const std::string& sfVlt, DateTime day) override;
-
- private:
-  data::pool::TDM& dm_;
-};
-
-class TableThirdRightsPort : public ThirdRightsPort {
- public:
-  explicit TableThirdRightsPort(data::pool::TDM& dm) : dm_(dm) {}
-  RightsSummary Summary(int64_t idNetPaket) override;
-  bool PledgesHaveSecurities(int64_t idNetPaket) override;
 
  private:
   data::pool::TDM& dm_;

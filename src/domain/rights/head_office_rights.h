@@ -19,9 +19,9 @@ struct PendingRight {
   int64_t idNetPt = 0;
   int64_t idNetPaket = 0;
   int64_t idPog = 0;
-  int64_t idPt = 0;     // the register right, 0 when none
-  int64_t sfSto = 0;    // the service charged, 0 when none
-  std::string status;   // "V", "Z", "R", ...
+  int64_t idPt = 0;              // the register right, 0 when none
+  int64_t sfSto = 0;             // the service charged, 0 when none
+  std::string status;            // "V", "Z", "R", ...
   std::string nacinObracunaSto;  // fee method, "0" or empty: no fee
   std::optional<DateTime> dan;
 };
@@ -29,10 +29,10 @@ struct PendingRight {
 // The packets of a package's rights, as the print forms show them; each is empty text when
 // there is no row.
 struct PackageRightsPackets {
-  std::string rights;        // NETPT
-  std::string securities;    // NETPTVP
-  std::string beneficiaries; // NETPTUPR
-  std::string parties;       // NETPTUPRDNS
+  std::string rights;         // NETPT
+  std::string securities;     // NETPTVP
+  std::string beneficiaries;  // NETPTUPR
+  std::string parties;        // NETPTUPRDNS
 };
 
 class HeadOfficeRights {

@@ -11,12 +11,12 @@
 namespace radod::domain::rights {
 
 struct RegistrationFeeRequest {
-  int64_t sfSto = 0;       // service (SFDOG) charged
-  std::string method;      // NACINOBRACUNASTO: "F", "P", "L", "R"; "0" or empty: no fee
-  DateTime dan;            // the right's date
-  int64_t idPt = 0;        // the register right
-  int64_t idPog = 0;       // the client's contract
-  std::string sfBrk;       // broker code of the package creator
+  int64_t sfSto = 0;   // service (SFDOG) charged
+  std::string method;  // NACINOBRACUNASTO: "F", "P", "L", "R"; "0" or empty: no fee
+  DateTime dan;        // the right's date
+  int64_t idPt = 0;    // the register right
+  int64_t idPog = 0;   // the client's contract
+  std::string sfBrk;   // broker code of the package creator
 };
 
 // Computes and saves the fee records (STO) of an accepted right, on the caller's connection
@@ -29,7 +29,7 @@ struct SecurityLineFeeRequest {
   bool fromPending = false;  // the right id names a pending right (NETPT), not a register one
   int64_t sfVp = 0;          // the line's security
   DateTime dan;
-  int64_t quantity = 0;      // the line's quantity as a whole number
+  int64_t quantity = 0;  // the line's quantity as a whole number
   int64_t rightId = 0;
   int64_t idPog = 0;
   std::string sfBrk;

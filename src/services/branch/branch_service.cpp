@@ -12,6 +12,7 @@
 #include "services/branch/profil_operations.h"
 #include "services/branch/search_operations.h"
 #include "services/branch/small_operations.h"
+#include "services/branch/third_right_operations.h"
 #include "services/common/desktop_call.h"
 #include "services/common/session_operations.h"
 #include "settings/iniset_bodm.h"
@@ -24,7 +25,7 @@ const ServiceLog& BranchLog() { return ServiceLog::Branch(); }
 const DesktopService kBranch{"IKIVPoslovalnica", "VODARozivadudude", &BranchLog};
 
 // Operations that need a session; all those that change data are among them.
-constexpr const char* kSessionOperations[] = {"GetDepositorySaldo", "GetThirdRight", "GetExAnte"};
+constexpr const char* kSessionOperations[] = {"GetDepositorySaldo", "GetExAnte"};
 
 }  // namespace
 
@@ -35,6 +36,7 @@ void RegisterBranchService(soap::ServiceRegistry& registry) {
   RegisterOrderScreenOperations(registry, kBranch);
   RegisterAccountOperations(registry, kBranch);
   RegisterClientOperations(registry, kBranch);
+  RegisterThirdRightOperations(registry, kBranch);
 
   RegisterDesktopOperation(registry, kBranch, "Login", false, BranchLogin, "LogIn");
   RegisterDesktopOperation(

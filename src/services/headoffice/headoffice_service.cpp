@@ -10,6 +10,7 @@
 #include "services/headoffice/acceptance_operations.h"
 #include "services/headoffice/client_operations.h"
 #include "services/headoffice/package_operations.h"
+#include "services/headoffice/third_right_operations.h"
 #include "services/headoffice/transaction_operations.h"
 
 namespace radod::services::headoffice {
@@ -43,6 +44,7 @@ void RegisterHeadOfficeService(soap::ServiceRegistry& registry) {
   RegisterPackageOperations(registry, kHeadOffice);
   RegisterTransactionOperations(registry, kHeadOffice);
   RegisterAcceptanceOperations(registry, kHeadOffice);
+  RegisterThirdRightOperations(registry, kHeadOffice);
 }
 
 }  // namespace radod::services::headoffice
