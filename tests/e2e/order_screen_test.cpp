@@ -260,7 +260,8 @@ TEST_P(OrderScreenE2E, TakeoverOrderTakesThePriceOfTheTakeoverMarket) {
 
 TEST_P(OrderScreenE2E, TransferInsideTheBankFindsTheReceiverByItsBankNumber) {
   for (const char* sql :
-       {"INSERT INTO POG (IDPOG, SFOSB, SFDJV, KRT) VALUES (21, 11, 'N', 'T-21')",
+       {"UPDATE OSB SET AKT = 'D' WHERE SFOSB = 11",
+        "INSERT INTO POG (IDPOG, SFOSB, SFDJV, KRT) VALUES (21, 11, 'N', 'T-21')",
 
         "INSERT INTO NETNRC (IDNETNRC, IDNETPAKET, TRANSAKCIJA, STATUS, SFSNR) VALUES (801, 700, "
         "'b', 'V', 'O')"})
