@@ -112,9 +112,13 @@ bool TNETNRCBODM::LocateOrderOfType(int64_t idNetPaket, const std::string& trans
 }
 
 data::DataSet TNETNRCBODM::CalculatedCopy(data::DataSet& rows) {
-  settings::TINISETBODM iniSet(DM());
-  const int64_t siEnter = iniSet.XetraT7_SfTrgSIENTER();
   data::db::Connection& db = DM()->dbKiv();
+  int64_t siEnter = 0;
+  {
+    data::db::Query q(db, "SELECT VREDNOST FROM INISET WHERE KLJUC = :KLJUC");
+    q.Set("KLJUC", "XetraT7_SfTrgSIENTER").Open();
+    if (q.Next()) siEnter = TryParseInt(Trim(TextOf(q.Get(size_t{0})))).value_or(0);
+  }
   const std::vector<data::FieldDef> extra = {TextField("TransakcijaLKP", 60),
                                              TextField("TransakcijaGRPLKP", 40),
                                              TextField("StatusLKP", 30),

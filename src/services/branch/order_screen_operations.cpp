@@ -310,10 +310,20 @@ void GetTransaction(DesktopCall& frame, soap::SoapCall& call) {
   const data::DataSet request = LoadScreenRequest(call.String("AXMLDPREQUEST"));
   auto text = [&](const char* name) { return std::string(Trim(RequestText(request, name))); };
   TNETNRCBODM orders(&dm);
-  TNETPaketBODM packages(&dm);
   // The order's row, read once for the screen's values and its "NETNRC" section.
   data::query::TDMQuery order(&dm.dbKiv(), "qOrder");
   auto orderField = [&](const char* column) { return order.Get(column); };
+  // The package's row, read once.
+  data::query::TDMQuery package(&dm.dbKiv(), "qPaket");
+  auto readPackage = [&](int64_t id) {
+    package.Close();
+    package.SetSQL("SELECT * FROM NETPAKET WHERE IdNetPaket = :IDNETPAKET");
+    package.SetParam("IDNETPAKET", id);
+    package.Open();
+    return !package.IsEmpty();
+  };
+  auto stored = [&](const char* column) { return TextOf(package.Get(column)); };
+  auto packageMode = [&] { return PackageScreenMode(dm, stored("STATUS"), stored("USR")); };
   std::string mode, transakcija;
   int64_t idNetNrc = 0, idNetPaket = 0;
   const std::optional<int64_t> requestedOrder = RequestInt(request, "IdNetNrc");
@@ -322,8 +332,8 @@ void GetTransaction(DesktopCall& frame, soap::SoapCall& call) {
     if (!orders.ReadOrder(order, idNetNrc)) throw RadodError(ec::InternalError);
     idNetPaket = IntOf(orderField("IDNETPAKET"));
     transakcija = TextOf(orderField("TRANSAKCIJA"));
-    if (!packages.LocatePaket(idNetPaket)) throw RadodError(ec::InternalError);
-    mode = PackageScreenMode(dm, packages);
+    if (!readPackage(idNetPaket)) throw RadodError(ec::InternalError);
+    mode = packageMode();
   } else {
     if (text("Transakcija").empty()) throw RadodError(ec::TransactionNotChosen);
     transakcija = NormalisedTransaction(text("Transakcija"));
@@ -331,11 +341,11 @@ void GetTransaction(DesktopCall& frame, soap::SoapCall& call) {
     if (!requestedPackage) throw RadodError(ec::InternalError);
     idNetPaket = *requestedPackage;
     // New orders are born only in an existing package the caller may edit.
-    RequireEditablePackage(dm, idNetPaket);
-    packages.LocatePaket(idNetPaket);
+    if (!readPackage(idNetPaket) || packageMode() != "EDIT")
+      throw RadodError(ec::PackageNotEditable, {std::to_string(idNetPaket)});
     CheckSolitary(dm, idNetPaket, transakcija);
     idNetNrc = orders.NewOrder(idNetPaket, transakcija);
-    const std::string consent = Stored(packages, "SFSGS");
+    const std::string consent = stored("SFSGS");
     if (settings::ConsentCheck() && (consent == "N" || consent.empty()) &&
         !In(transakcija, {"X", "s", "S", "I"}))
       throw RadodError(ec::NoExplicitConsent);
@@ -343,10 +353,10 @@ void GetTransaction(DesktopCall& frame, soap::SoapCall& call) {
     if (!orders.ReadOrder(order, idNetNrc)) throw RadodError(ec::InternalError);
   }
   const bool editing = mode == "INSERT" || mode == "EDIT";
-  const int64_t idPog = IntOf(packages.FieldValue("IDPOG"));
-  const std::string idPogText = Stored(packages, "IDPOG");
-  const int64_t sfOsb = IntOf(packages.FieldValue("SFOSB"));
-  const int64_t sfOsbPoo = IntOf(packages.FieldValue("SFOSBPOO"));
+  const int64_t idPog = IntOf(package.Get("IDPOG"));
+  const std::string idPogText = stored("IDPOG");
+  const int64_t sfOsb = IntOf(package.Get("SFOSB"));
+  const int64_t sfOsbPoo = IntOf(package.Get("SFOSBPOO"));
   std::string sfVp = text("SfVp");
   if (sfVp.empty() && requestedOrder) sfVp = TextOf(orderField("SFVP"));
   std::string sfVp2 = text("SfVp2"), sfTrg = text("SfTrg"), idPogPsr = text("IdPogPsr");
@@ -367,7 +377,7 @@ void GetTransaction(DesktopCall& frame, soap::SoapCall& call) {
       data::db::Query q(dm.dbKiv(), "SELECT CFI FROM SFVP WHERE SfVp = :SfVp");
       q.Set("SfVp", IntOrZero(sfVp)).Open();
       q.Next();
-      CheckProfile(dm, idPog, sfOsb, Stored(packages, "SFPRO"));
+      CheckProfile(dm, idPog, sfOsb, stored("SFPRO"));
     }
     checkLei(idPog, sfOsb);
   }
@@ -406,10 +416,10 @@ void GetTransaction(DesktopCall& frame, soap::SoapCall& call) {
     response.Add("POG", ContractSection(dm, idPog));
   }
   if (transakcija == "O") {
-    const std::string status = Stored(packages, "STATUS");
-    if ((status == "0" || status == "V") && Stored(packages, "USR") == dm.Usr) {
+    const std::string status = stored("STATUS");
+    if ((status == "0" || status == "V") && stored("USR") == dm.Usr) {
       mode = "EDIT";
-      response.Add("NETPAKET", packages.GetPaket(idNetPaket));
+      response.Add("NETPAKET", TNETPaketBODM(&dm).GetPaket(idNetPaket));
       response.Add("OSB", ClientSection(dm, sfOsb));
     } else {
       mode = "BROWSE";
@@ -429,8 +439,8 @@ void GetTransaction(DesktopCall& frame, soap::SoapCall& call) {
     domain::securities::OrderScreenSecurityInput input;
     input.transaction = transakcija;
     input.idNetPaket = idNetPaket;
-    input.pogDmc = Stored(packages, "POGDMC");
-    input.pogTT = Stored(packages, "POGTT");
+    input.pogDmc = stored("POGDMC");
+    input.pogTT = stored("POGTT");
     input.idPog = idPog;
     input.sfVp = sfVp;
     input.sfVp2 = sfVp2;
@@ -484,7 +494,7 @@ void GetTransaction(DesktopCall& frame, soap::SoapCall& call) {
       response.Add("IDPOGPSR", contracts.GetPogTrg("A", IntOrZero(sfTrg), false));
   }
   std::string requestRcn = text("SfRcn");
-  std::string idNetRcn = Stored(packages, "IDNETRCN"), sfRcn = Stored(packages, "SFRCN");
+  std::string idNetRcn = stored("IDNETRCN"), sfRcn = stored("SFRCN");
   if (!requestRcn.empty()) {
     idNetRcn.clear(), sfRcn.clear();
     (requestRcn[0] == 'N' ? idNetRcn : sfRcn) =
@@ -533,8 +543,8 @@ void GetTransaction(DesktopCall& frame, soap::SoapCall& call) {
            {"SfVPLkpEnota", security.unit},
            {"DmcVltLkp", settings::EuroChangeover().CurrencyName(Clock::Today())},
            {"IdPogPsr", idPogPsr},
-           {"SfPri", Stored(packages, "SFPRI")},
-           {"SfPro", Stored(packages, "SFPRO")},
+           {"SfPri", stored("SFPRI")},
+           {"SfPro", stored("SFPRO")},
            {"NetNrcSfPri", orderText("SFPRI")},
            {"NetNrcSfPro", orderText("SFPRO")},
            {"BestExec", TextOf(orderField("BESTEXEC"))},

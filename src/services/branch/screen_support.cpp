@@ -36,10 +36,13 @@ std::string SectionOf(data::pool::TDM& dm, const std::string& sql,
 
 std::string PackageScreenMode(data::pool::TDM& dm, domain::orders::TNETPaketBODM& packages) {
   using domain::orders::TextOf;
-  const std::string status = TextOf(packages.FieldValue("STATUS"));
-  return (status == "0" || status == "V") && TextOf(packages.FieldValue("USR")) == dm.Usr
-             ? "EDIT"
-             : "BROWSE";
+  return PackageScreenMode(dm, TextOf(packages.FieldValue("STATUS")),
+                           TextOf(packages.FieldValue("USR")));
+}
+
+std::string PackageScreenMode(data::pool::TDM& dm, const std::string& status,
+                              const std::string& usr) {
+  return (status == "0" || status == "V") && usr == dm.Usr ? "EDIT" : "BROWSE";
 }
 
 void RequireEditablePackage(data::pool::TDM& dm, int64_t idNetPaket) {

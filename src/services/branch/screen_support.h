@@ -23,6 +23,9 @@ std::string SectionOf(data::pool::TDM& dm, const std::string& sql,
                       const std::vector<std::pair<std::string, data::Value>>& params = {});
 // "EDIT" when the located package is new or entered ("0", "V") and the caller's, else "BROWSE".
 std::string PackageScreenMode(data::pool::TDM& dm, domain::orders::TNETPaketBODM& packages);
+// The same from the package's status and creator.
+std::string PackageScreenMode(data::pool::TDM& dm, const std::string& status,
+                              const std::string& usr);
 // Raises ecPackageNotEditable unless the package exists and its screen mode is "EDIT".
 void RequireEditablePackage(data::pool::TDM& dm, int64_t idNetPaket);
 // The code list's rows (SIF, NZV), only the listed codes when given.
