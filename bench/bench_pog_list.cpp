@@ -15,6 +15,7 @@
 #include "data/pool/tdm.h"
 #include "data/schema/installer.h"
 #include "domain/contracts/pog_bodm.h"
+#include "time_in_turns.h"
 
 namespace {
 
@@ -64,29 +65,13 @@ void Fill(db::Connection& c) {
   t.Commit();
 }
 
-// Seconds per call of each body: the bodies run in turns, each turn a few calls, and each
-// keeps its best turn, so that a busy machine slows both alike.
-std::pair<double, double> TimeInTurns(int turns, int calls, const std::function<void()>& first,
-                                      const std::function<void()>& second) {
-  double best[2] = {1e9, 1e9};
-  const std::function<void()>* bodies[2] = {&first, &second};
-  for (int turn = 0; turn < turns; ++turn)
-    for (int b = 0; b < 2; ++b) {
-      const auto start = std::chrono::steady_clock::now();
-      for (int i = 0; i < calls; ++i) (*bodies[b])();
-      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-      best[b] = std::min(best[b], took.count() / calls);
-    }
-  return {best[0], best[1]};
-}
-
 void Run(const char* name, std::unique_ptr<db::Connection> connection, int turns) {
   Fill(*connection);
   radod::data::pool::TDM dm(std::move(connection));
   db::Connection& c = dm.dbKiv();
   size_t sink = 0;
 
-  const auto [list, bare] = TimeInTurns(
+  const auto [list, bare] = radod::bench::TimeInTurns(
       turns, 5,
       [&] {
         radod::domain::TPOGBODM pog(&dm);
