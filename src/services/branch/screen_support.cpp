@@ -2,6 +2,7 @@
 #include "services/branch/screen_support.h"
 
 #include "common/errors.h"
+#include "data/db/numbered_params.h"
 #include "data/query/uni_query.h"
 #include "datapacket/packet_builder.h"
 #include "datapacket/packet_reader.h"
@@ -56,13 +57,9 @@ std::string CodeListSection(data::pool::TDM& dm, const std::string& list,
   std::string sql = "SELECT SIF, NZV FROM SIF WHERE SSF = :SSF";
   std::vector<std::pair<std::string, data::Value>> params = {{"SSF", list}};
   if (!codes.empty()) {
-    sql += " AND SIF IN (";
-    for (size_t i = 0; i < codes.size(); ++i) {
-      const std::string name = "C" + std::to_string(i);
-      sql += (i ? ", :" : ":") + name;
-      params.emplace_back(name, codes[i]);
-    }
-    sql += ")";
+    sql += " AND SIF IN (" + data::db::NumberedParams("C", codes.size()) + ")";
+    for (size_t i = 0; i < codes.size(); ++i)
+      params.emplace_back("C" + std::to_string(i), codes[i]);
   }
   return SectionOf(dm, sql + " ORDER BY SIF", params);
 }
