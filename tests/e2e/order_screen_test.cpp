@@ -278,6 +278,23 @@ TEST_P(OrderScreenE2E, TransferInsideTheBankFindsTheReceiverByItsBankNumber) {
   reply = open("K99");
   EXPECT_EQ(reply.status, 500);
   EXPECT_EQ(reply.FaultString(), "INTERNAL ERROR REGKOM->OSB!");
+
+  // With the LEI checks on, a legal person without a LEI cannot receive; one with a LEI can.
+  db_->Execute("UPDATE INISET SET VREDNOST = 'D' WHERE KLJUC = 'Xetra17'");
+  db_->Execute("UPDATE OSB SET SFSOS = 'P' WHERE SFOSB = 11");
+  server_.Stop();
+  server_.Start();
+  const SoapReply login =
+      Branch("Login", {{"AUsername", "ANA"}, {"APassword", "Geslo.123"}, {"ASID", ""}});
+  ASSERT_EQ(login.status, 200) << login.FaultString();
+  cookie_ = "SID=" + SidOfLoginPacket(login.Value("return"));
+  reply = open("K11");
+  EXPECT_EQ(reply.status, 500);
+  EXPECT_NE(reply.FaultString().find("ni veljavna"), std::string::npos) << reply.FaultString();
+  db_->Execute("UPDATE OSB SET LEI = 'LEI00000000000000011', LEI_VELJAVNOST = :D WHERE SFOSB = 11",
+               {{"D", Clock::Today().AddDays(400)}});
+  reply = open("K11");
+  EXPECT_EQ(reply.status, 200) << reply.FaultString();
 }
 
 TEST_P(OrderScreenE2E, CashAccountOrderAndAuthorisedPersonAreAddedToThePackage) {
