@@ -12,6 +12,7 @@
 #include "data/pool/tdm.h"
 #include "data/schema/installer.h"
 #include "domain/contracts/pog_bodm.h"
+#include "time_in_turns.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ void Run(const char* name, std::unique_ptr<db::Connection> connection, int turns
   db::Connection& c = dm.dbKiv();
   size_t sink = 0;
 
-  const auto [list, bare] = TimeInTurns(
+  const auto [list, bare] = radod::bench::TimeInTurns(
       turns, 5,
       [&] {
         radod::domain::TPOGBODM pog(&dm);

@@ -13,6 +13,7 @@
 #include "support/db_backends.h"
 #include "support/response_packets.h"
 #include "support/server_instance.h"
+#include "support/server_on_backend.h"
 #include "support/soap_client.h"
 
 namespace radod::test {
@@ -21,19 +22,11 @@ namespace {
 using data::Value;
 using data::db::Backend;
 
-class OrderRoadE2E : public ::testing::TestWithParam<Backend> {
+class OrderRoadE2E : public ServerOnBackendTest {
  protected:
   void SetUp() override {
-    if (GetParam() == Backend::PostgreSQL) {
-      if (testing::TestPgConnectionString().empty()) GTEST_SKIP() << "RADOD_TEST_PG is not set";
-      database_ = std::make_unique<testing::FreshDatabase>(Backend::PostgreSQL);
-      server_.UseDatabase(database_->Alias(), database_->User());
-    }
-    server_.Start({{"RADOD_ADMIN_PASSWORD", "Admin.Start1"}});
-    alias_ = database_ ? database_->Alias()
-                       : data::db::AliasConfig{"KIV", Backend::SQLite,
-                                               (server_.Folder() / "kiv.db").string(), "SQLITE"};
-    db_ = data::db::Connection::Open(alias_, "radod", "radod");
+    StartServer();
+    if (IsSkipped()) return;
     Exec("INSERT INTO ORG (SFORG, KRT, NZV) VALUES (2, 'PE12', 'Poslovalnica')");
     Exec(
         "INSERT INTO OSB (SFOSB, NZV, IME, SFSOS, KRTBNK, SFSGS) VALUES (10, 'Novak', 'Ana', 'F', "
@@ -76,10 +69,6 @@ class OrderRoadE2E : public ::testing::TestWithParam<Backend> {
     return Branch("GetOrderAccount", {{"AXMLDPREQUEST", Packet(values)}, {"AXMLMPDPRESPONSE", ""}});
   }
 
-  ServerInstance server_{{"DEBUGLOG=D"}};
-  std::unique_ptr<testing::FreshDatabase> database_;
-  data::db::AliasConfig alias_;
-  std::unique_ptr<data::db::Connection> db_;
   std::optional<std::string> cookie_;
 };
 

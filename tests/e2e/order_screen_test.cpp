@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <tuple>
 
 #include "common/clock.h"
 #include "datapacket/packet_builder.h"
 #include "security/password_hash.h"
 #include "support/db_backends.h"
 #include "support/server_instance.h"
+#include "support/server_on_backend.h"
 #include "support/soap_client.h"
 
 namespace radod::test {
@@ -41,19 +43,11 @@ std::string Request(const std::vector<std::pair<std::string, std::string>>& valu
   return datapacket::AppendRow(names, {}, "", "", lines);
 }
 
-class OrderScreenE2E : public ::testing::TestWithParam<Backend> {
+class OrderScreenE2E : public ServerOnBackendTest {
  protected:
   void SetUp() override {
-    if (GetParam() == Backend::PostgreSQL) {
-      if (testing::TestPgConnectionString().empty()) GTEST_SKIP() << "RADOD_TEST_PG is not set";
-      database_ = std::make_unique<testing::FreshDatabase>(Backend::PostgreSQL);
-      server_.UseDatabase(database_->Alias(), database_->User());
-    }
-    server_.Start({{"RADOD_ADMIN_PASSWORD", "Admin.Start1"}});
-    db_ = database_ ? database_->Connect()
-                    : data::db::Connection::Open({"KIV", Backend::SQLite,
-                                                  (server_.Folder() / "kiv.db").string(), "SQLITE"},
-                                                 "radod", "radod");
+    StartServer();
+    if (IsSkipped()) return;
     db_->Execute(
         "INSERT INTO USR (USR, SFOSB, SFORG, GSL, DANSPRGSL, GSLNAP, AKT, LIMSFDJV) "
         "VALUES ('ANA', 1, 1, :G, :D, 0, 'D', 'N')",
@@ -91,9 +85,6 @@ class OrderScreenE2E : public ::testing::TestWithParam<Backend> {
     return q.Next() && !q.Get(size_t{0}).IsNull() ? q.Get(size_t{0}).AsString() : std::string();
   }
 
-  ServerInstance server_{{"DEBUGLOG=D"}};
-  std::unique_ptr<testing::FreshDatabase> database_;
-  std::unique_ptr<data::db::Connection> db_;
   std::string cookie_;
 };
 
@@ -178,6 +169,132 @@ TEST_P(OrderScreenE2E, BuyScreenCarriesSecurityConditionAndClientSectionsInOrder
   ASSERT_GE(names.size(), 4u);
   EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 4),
             (std::vector<std::string>{"NETNRC", "POS", "POS", "VLT"}));
+}
+
+TEST_P(OrderScreenE2E, EnteredOrderAnswersItsSecurityContractAndCategoryValues) {
+  for (const char* sql :
+       {"INSERT INTO SFVP (SFVP, KRT, NZV, SFGLVENT, CFI) VALUES (100, 'KRKG', 'Krka', 'E', "
+        "'ESVUFR')",
+        "INSERT INTO SFVPSKL (SFVP, SFVRSSKL) VALUES (100, 'O')",
+        "INSERT INTO SIF (SSF, SIF, KRT, NZV, AKT) VALUES ('ENT', 'E', 'EUR', 'Evro', 'D')",
+        "INSERT INTO SIF (SSF, SIF, NZV, AKT) VALUES ('PTZ', 'D', 'Iz registrskega računa', 'D')",
+        "INSERT INTO SIF (SSF, SIF, NZV, AKT) VALUES ('PDOS', 'N', 'Brez predčasne zapadlosti', "
+        "'D')",
+        "INSERT INTO SIF (SSF, SIF, NZV, AKT) VALUES ('BESTEXEC', 'D', 'Najboljše izvrševanje', "
+        "'D')",
+        "INSERT INTO TRADING_RES (SFTRX, NZV, AKT) VALUES ('MT', 'Večstranski sistem', 'D')",
+        "UPDATE POG SET SFOSBPOG = 2 WHERE IDPOG = 20",
+        "INSERT INTO NETNRC (IDNETNRC, IDNETPAKET, TRANSAKCIJA, STATUS, SFSNR, SFVP, LOT, "
+        "BESTEXEC, SFTRX, PTZ, PDOS) VALUES (800, 700, 'N', 'V', 'O', 100, 5, 'D', 'MT', 'D', "
+        "'N')"})
+    db_->Execute(sql);
+  // A category of the client's contract makes the category a combined one.
+  auto open = [&] {
+    return Call("GetTransaction",
+                {{"AXMLDPREQUEST", Request({{"IdNetNrc", "800"}})}, {"AXMLMPDPRESPONSE", ""}});
+  };
+  SoapReply reply = open();
+  ASSERT_EQ(reply.status, 200) << reply.FaultString();
+  EXPECT_EQ(Attribute(Section(reply.Value("AXMLMPDPRESPONSE"), "RESPONSE"), "KatOsbComb"), "N");
+  db_->Execute(
+      "INSERT INTO KATOSB (KATOSBID, SFOSB, IDPOG, SFPRO, SFPRI, DANOD) VALUES (1, 10, 20, 'P', "
+      "'V', :D)",
+      {{"D", Clock::Today()}});
+  reply = open();
+  ASSERT_EQ(reply.status, 200) << reply.FaultString();
+  EXPECT_EQ(reply.Value("return"), "EDIT");
+  const std::string text = reply.Value("AXMLMPDPRESPONSE");
+  const std::string response = Section(text, "RESPONSE");
+  const std::vector<std::pair<const char*, const char*>> values = {
+      {"SfVrsSklDI", "O"}, {"SfVPLkpEnota", "EUR"}, {"DmcVltLkp", "EUR"}, {"BestExec", "D"},
+      {"KatOsbComb", "D"}, {"SfOsbPog", "2"},       {"IsXetraNrc", "N"},  {"SfOsb", "10"}};
+  for (const auto& [field, expected] : values)
+    EXPECT_EQ(Attribute(response, field), expected) << field;
+  // The order row names its flag and venue codes.
+  const std::string row = Section(text, "NETNRC");
+  const std::vector<std::pair<const char*, const char*>> names = {
+      {"PtzOpis", "Iz registrskega računa"},
+      {"PDosLkp", "Brez predčasne zapadlosti"},
+      {"SfTrxLkp", "Večstranski sistem"},
+      {"BestExecLkp", "Najboljše izvrševanje"}};
+  for (const auto& [field, expected] : names) EXPECT_EQ(Attribute(row, field), expected) << field;
+  // The client's running contracts come with their derived fields.
+  EXPECT_EQ(Attribute(Section(text, "POGOSB"), "PogActive"), "TRUE");
+}
+
+TEST_P(OrderScreenE2E, TakeoverOrderTakesThePriceOfTheTakeoverMarket) {
+  for (const char* sql :
+       {"INSERT INTO SFVP (SFVP, KRT, NZV, NETPRIKAZ) VALUES (100, 'KRKG', 'Krka', 'D')",
+        "INSERT INTO TRG (SFTRG, SFTRZ, NZV) VALUES (5, 'P', 'Prevzemna ponudba')",
+        "INSERT INTO TRG (SFTRG, SFTRZ, NZV) VALUES (8, 'B', 'Borza')"})
+    db_->Execute(sql);
+  // The price of another market type and a later price are not the takeover's.
+  const DateTime today = Clock::Today();
+  const std::vector<std::tuple<int, int, DateTime, double>> prices = {
+      {1, 5, today.AddDays(-3), 11.0},
+      {2, 5, today.AddDays(-1), 12.5},
+      {3, 8, today, 99.0},
+      {4, 5, today.AddDays(1), 13.0}};
+  for (const auto& [id, market, day, price] : prices)
+    db_->Execute("INSERT INTO TCN (IDTCN, SFTRG, SFVP, DAN, TCJ) VALUES (:I, :T, 100, :D, :P)",
+                 {{"I", id}, {"T", market}, {"D", day}, {"P", price}});
+  SoapReply reply = Call(
+      "GetTransaction",
+      {{"AXMLDPREQUEST", Request({{"IdNetPaket", "700"}, {"Transakcija", "T"}, {"SfVp", "100"}})},
+       {"AXMLMPDPRESPONSE", ""}});
+  ASSERT_EQ(reply.status, 200) << reply.FaultString();
+  const std::string glvTcj =
+      Attribute(Section(reply.Value("AXMLMPDPRESPONSE"), "RESPONSE"), "GlvTcj");
+  EXPECT_TRUE(glvTcj == "12.5" || glvTcj == "12,5") << glvTcj;
+}
+
+TEST_P(OrderScreenE2E, TransferInsideTheBankFindsTheReceiverByItsBankNumber) {
+  for (const char* sql :
+       {"UPDATE OSB SET AKT = 'D' WHERE SFOSB = 11",
+        "INSERT INTO POG (IDPOG, SFOSB, SFDJV, KRT) VALUES (21, 11, 'N', 'T-21')",
+
+        "INSERT INTO NETNRC (IDNETNRC, IDNETPAKET, TRANSAKCIJA, STATUS, SFSNR) VALUES (801, 700, "
+        "'b', 'V', 'O')"})
+    db_->Execute(sql);
+  db_->Execute(
+      "INSERT INTO POG (IDPOG, SFOSB, SFDJV, KRT, DANPRP) VALUES (22, 11, 'N', 'T-22', :D)",
+      {{"D", Clock::Today().AddDays(-10)}});
+  auto open = [&](const std::string& krtBnk) {
+    return Call("GetTransaction",
+                {{"AXMLDPREQUEST", Request({{"IdNetNrc", "801"}, {"KrtBnk", krtBnk}})},
+                 {"AXMLMPDPRESPONSE", ""}});
+  };
+  SoapReply reply = open("K11");
+  ASSERT_EQ(reply.status, 200) << reply.FaultString();
+  const std::string text = reply.Value("AXMLMPDPRESPONSE");
+  EXPECT_EQ(Attribute(Section(text, "RESPONSE"), "SfOsb"), "11");
+  EXPECT_EQ(Attribute(Section(text, "KatOsb"), "SfOsb"), "11");
+  // Only the receiver's running contract is offered as the receiving one.
+  const std::string contracts = Section(text, "POGOSB");
+  EXPECT_NE(contracts.find("IDPOG=\"21\""), std::string::npos) << contracts;
+  EXPECT_EQ(contracts.find("IDPOG=\"22\""), std::string::npos);
+  EXPECT_EQ(contracts.find("IDPOG=\"20\""), std::string::npos);
+  // A bank number that names no client cannot be taken over yet.
+  reply = open("K99");
+  EXPECT_EQ(reply.status, 500);
+  EXPECT_EQ(reply.FaultString(), "INTERNAL ERROR REGKOM->OSB!");
+
+  // With the LEI checks on, a legal person without a LEI cannot receive; one with a LEI can.
+  db_->Execute("UPDATE INISET SET VREDNOST = 'D' WHERE KLJUC = 'Xetra17'");
+  db_->Execute("UPDATE OSB SET SFSOS = 'P' WHERE SFOSB = 11");
+  server_.Stop();
+  server_.Start();
+  const SoapReply login =
+      Branch("Login", {{"AUsername", "ANA"}, {"APassword", "Geslo.123"}, {"ASID", ""}});
+  ASSERT_EQ(login.status, 200) << login.FaultString();
+  cookie_ = "SID=" + SidOfLoginPacket(login.Value("return"));
+  reply = open("K11");
+  EXPECT_EQ(reply.status, 500);
+  EXPECT_NE(reply.FaultString().find("ni veljavna"), std::string::npos) << reply.FaultString();
+  db_->Execute("UPDATE OSB SET LEI = 'LEI00000000000000011', LEI_VELJAVNOST = :D WHERE SFOSB = 11",
+               {{"D", Clock::Today().AddDays(400)}});
+  reply = open("K11");
+  EXPECT_EQ(reply.status, 200) << reply.FaultString();
 }
 
 TEST_P(OrderScreenE2E, CashAccountOrderAndAuthorisedPersonAreAddedToThePackage) {

@@ -11,6 +11,7 @@
 #include "security/password_hash.h"
 #include "support/db_backends.h"
 #include "support/server_instance.h"
+#include "support/server_on_backend.h"
 #include "support/soap_client.h"
 
 namespace radod::test {
@@ -51,19 +52,11 @@ std::string KrtBnkRequest(const std::string& krtBnk) {
   return datapacket::AppendRow({"KrtBnk"}, {}, "", "", {"KrtBnk=" + krtBnk});
 }
 
-class ProfilE2E : public ::testing::TestWithParam<Backend> {
+class ProfilE2E : public ServerOnBackendTest {
  protected:
   void SetUp() override {
-    if (GetParam() == Backend::PostgreSQL) {
-      if (testing::TestPgConnectionString().empty()) GTEST_SKIP() << "RADOD_TEST_PG is not set";
-      database_ = std::make_unique<testing::FreshDatabase>(Backend::PostgreSQL);
-      server_.UseDatabase(database_->Alias(), database_->User());
-    }
-    server_.Start({{"RADOD_ADMIN_PASSWORD", "Admin.Start1"}});
-    db_ = database_ ? database_->Connect()
-                    : data::db::Connection::Open({"KIV", Backend::SQLite,
-                                                  (server_.Folder() / "kiv.db").string(), "SQLITE"},
-                                                 "radod", "radod");
+    StartServer();
+    if (IsSkipped()) return;
     db_->Execute(
         "INSERT INTO USR (USR, SFOSB, SFORG, GSL, DANSPRGSL, GSLNAP, AKT, LIMSFDJV) "
         "VALUES ('ANA', 1, 1, :G, :D, 0, 'D', 'N')",
@@ -89,9 +82,6 @@ class ProfilE2E : public ::testing::TestWithParam<Backend> {
     return Branch(op, params, cookie_);
   }
 
-  ServerInstance server_{{"DEBUGLOG=D"}};
-  std::unique_ptr<testing::FreshDatabase> database_;
-  std::unique_ptr<data::db::Connection> db_;
   std::string cookie_;
 };
 

@@ -7,6 +7,7 @@
 #include "security/password_hash.h"
 #include "support/db_backends.h"
 #include "support/server_instance.h"
+#include "support/server_on_backend.h"
 #include "support/soap_client.h"
 
 namespace radod::test {
@@ -15,19 +16,12 @@ namespace {
 using data::Value;
 using data::db::Backend;
 
-class SearchPrintE2E : public ::testing::TestWithParam<Backend> {
+class SearchPrintE2E : public ServerOnBackendTest {
  protected:
+  SearchPrintE2E() : ServerOnBackendTest({"MAXCON=3", "DEBUGLOG=D"}) {}
   void SetUp() override {
-    if (GetParam() == Backend::PostgreSQL) {
-      if (testing::TestPgConnectionString().empty()) GTEST_SKIP() << "RADOD_TEST_PG is not set";
-      database_ = std::make_unique<testing::FreshDatabase>(Backend::PostgreSQL);
-      server_.UseDatabase(database_->Alias(), database_->User());
-    }
-    server_.Start({{"RADOD_ADMIN_PASSWORD", "Admin.Start1"}});
-    db_ = database_ ? database_->Connect()
-                    : data::db::Connection::Open({"KIV", Backend::SQLite,
-                                                  (server_.Folder() / "kiv.db").string(), "SQLITE"},
-                                                 "radod", "radod");
+    StartServer();
+    if (IsSkipped()) return;
     Exec(
         "INSERT INTO USR (USR, SFOSB, SFBRK, SFORG, GSL, DANSPRGSL, GSLNAP, AKT, LIMSFDJV) "
         "VALUES ('ANA', 3, 7, 1, :G, :D, 0, 'D', 'N')",
@@ -66,9 +60,6 @@ class SearchPrintE2E : public ::testing::TestWithParam<Backend> {
     return CallSoap(server_.Port(), kBranchNamespace, op, params, cookie_);
   }
 
-  ServerInstance server_{{"MAXCON=3", "DEBUGLOG=D"}};
-  std::unique_ptr<testing::FreshDatabase> database_;
-  std::unique_ptr<data::db::Connection> db_;
   std::optional<std::string> cookie_;
 };
 

@@ -291,21 +291,28 @@ QueryRows SqliteConnection::RunGuarded(const std::string& sql) {
 void SqliteConnection::BeginNative(TransactionMode mode) {
   if (mode == TransactionMode::ReadOnly) {
     Exec("BEGIN DEFERRED");
+    queryOnly_ = true;
     Exec("PRAGMA query_only = 1");
   } else {
     Exec("BEGIN IMMEDIATE");
   }
 }
 
+void SqliteConnection::EndQueryOnly() {
+  if (!queryOnly_) return;
+  Exec("PRAGMA query_only = 0");
+  queryOnly_ = false;
+}
+
 void SqliteConnection::CommitNative() {
   Exec("COMMIT");
-  Exec("PRAGMA query_only = 0");
+  EndQueryOnly();
 }
 
 void SqliteConnection::RollbackNative() {
   // SQLite may already have rolled back after a failure; then there is nothing left to do.
   if (!sqlite3_get_autocommit(db_)) Exec("ROLLBACK");
-  Exec("PRAGMA query_only = 0");
+  EndQueryOnly();
 }
 
 }  // namespace radod::data::db

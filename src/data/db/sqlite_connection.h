@@ -27,7 +27,11 @@ class SqliteConnection : public Connection {
 
  private:
   void Exec(const char* sql);
+  void EndQueryOnly();
   sqlite3* db_ = nullptr;
+  // A read-only transaction switched the connection to query_only. Switching the pragma
+  // expires every prepared statement, so it is switched back only when it was switched on.
+  bool queryOnly_ = false;
 };
 
 }  // namespace radod::data::db

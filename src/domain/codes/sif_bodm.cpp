@@ -8,6 +8,7 @@
 
 #include "common/errors.h"
 #include "common/text.h"
+#include "data/db/connection.h"
 
 namespace radod::domain::codes {
 namespace {
@@ -187,6 +188,20 @@ const CodeEntry* TSIFBODM::Lookup(std::string_view list, std::string_view code) 
 std::string TSIFBODM::NameOf(std::string_view list, std::string_view code) {
   const CodeEntry* entry = Lookup(list, code);
   return entry ? entry->nzv : std::string();
+}
+
+std::string TSIFBODM::VenueName(std::string_view sfTrx) {
+  if (!venues_) {
+    venues_.emplace();
+    data::db::Query q(DM()->dbKiv(), "SELECT SFTRX, NZV FROM TRADING_RES");
+    q.Open();
+    while (q.Next()) {
+      const data::Value& name = q.Get(size_t{1});
+      venues_->emplace(q.Get(size_t{0}).AsString(), name.IsNull() ? "" : name.AsString());
+    }
+  }
+  const auto it = venues_->find(sfTrx);
+  return it == venues_->end() ? std::string() : it->second;
 }
 
 }  // namespace radod::domain::codes

@@ -58,6 +58,9 @@ class TSIFBODM : public data::bo::TBODM {
   const CodeEntry* Lookup(std::string_view list, std::string_view code);
   // The code's name (NZV), empty when the list has no such code.
   std::string NameOf(std::string_view list, std::string_view code);
+  // The name of a trading venue of TRADING_RES, empty when there is none; the venues are read
+  // once per module.
+  std::string VenueName(std::string_view sfTrx);
 
  private:
   std::string Export(data::query::TDMQuery& query);
@@ -66,6 +69,7 @@ class TSIFBODM : public data::bo::TBODM {
   data::query::TDMQuery qCodeList_;
   data::query::TDMQuery qLookup_;
   std::map<std::string, std::map<std::string, CodeEntry, std::less<>>, std::less<>> lists_;
+  std::optional<std::map<std::string, std::string, std::less<>>> venues_;
 };
 
 }  // namespace radod::domain::codes

@@ -6,6 +6,7 @@
 
 #include "common/clock.h"
 #include "data/db/connection.h"
+#include "data/db/numbered_params.h"
 #include "domain/clients/derived_rows.h"
 #include "domain/clients/name_text.h"
 
@@ -55,11 +56,8 @@ std::map<int64_t, Person> ReadPersons(data::db::Connection& db, const std::set<i
   constexpr size_t kChunk = 200;
   for (size_t start = 0; start < list.size(); start += kChunk) {
     const size_t end = std::min(list.size(), start + kChunk);
-    std::string in;
-    for (size_t i = start; i < end; ++i)
-      in += (i == start ? ":P" : ", :P") + std::to_string(i - start);
-    data::db::Query q(db,
-                      "SELECT SfOsb, Nzv, Ime, Nsl, Dvs, Mts FROM OSB WHERE SfOsb IN (" + in + ")");
+    data::db::Query q(db, "SELECT SfOsb, Nzv, Ime, Nsl, Dvs, Mts FROM OSB WHERE SfOsb IN (" +
+                              data::db::NumberedParams("P", end - start) + ")");
     for (size_t i = start; i < end; ++i) q.Set("P" + std::to_string(i - start), list[i]);
     q.Open();
     while (q.Next())

@@ -6,6 +6,7 @@
 #include "common/clock.h"
 #include "common/errors.h"
 #include "common/text.h"
+#include "data/db/numbered_params.h"
 #include "data/db/transaction_scope.h"
 #include "data/ids/id_bodm.h"
 #include "security/actionlog/act_bodm.h"
@@ -117,13 +118,10 @@ std::map<int64_t, TariffsInForce> TPOGBONBODM::TariffsInForceOf(
   constexpr size_t kChunk = 200;
   for (size_t start = 0; start < idPogs.size(); start += kChunk) {
     const size_t end = std::min(idPogs.size(), start + kChunk);
-    std::string in;
-    for (size_t i = start; i < end; ++i)
-      in += (i == start ? ":P" : ", :P") + std::to_string(i - start);
     data::db::Query q(
         DM()->dbKiv(),
-        "SELECT IdPog, SfType, IdPogBon, VeljaOd, SfBnt, Akt FROM POGBON WHERE IdPog IN (" + in +
-            ")");
+        "SELECT IdPog, SfType, IdPogBon, VeljaOd, SfBnt, Akt FROM POGBON WHERE IdPog IN (" +
+            data::db::NumberedParams("P", end - start) + ")");
     for (size_t i = start; i < end; ++i) q.Set("P" + std::to_string(i - start), idPogs[i]);
     q.Open();
     while (q.Next()) {

@@ -3,6 +3,7 @@
 #include "domain/orders/net_nrc_bodm.h"
 
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "common/clock.h"
@@ -111,9 +112,13 @@ bool TNETNRCBODM::LocateOrderOfType(int64_t idNetPaket, const std::string& trans
 }
 
 data::DataSet TNETNRCBODM::CalculatedCopy(data::DataSet& rows) {
-  settings::TINISETBODM iniSet(DM());
-  const int64_t siEnter = iniSet.XetraT7_SfTrgSIENTER();
   data::db::Connection& db = DM()->dbKiv();
+  int64_t siEnter = 0;
+  {
+    data::db::Query q(db, "SELECT VREDNOST FROM INISET WHERE KLJUC = :KLJUC");
+    q.Set("KLJUC", "XetraT7_SfTrgSIENTER").Open();
+    if (q.Next()) siEnter = TryParseInt(Trim(TextOf(q.Get(size_t{0})))).value_or(0);
+  }
   const std::vector<data::FieldDef> extra = {TextField("TransakcijaLKP", 60),
                                              TextField("TransakcijaGRPLKP", 40),
                                              TextField("StatusLKP", 30),
@@ -121,6 +126,10 @@ data::DataSet TNETNRCBODM::CalculatedCopy(data::DataSet& rows) {
                                              TextField("SfNrcTrmLKP", 80),
                                              TextField("SfNrcPgjLKP", 80),
                                              TextField("SfOsbDnsLkp", 80),
+                                             TextField("PtzOpis", 80),
+                                             TextField("PDosLkp", 80),
+                                             TextField("SfTrxLkp", 80),
+                                             TextField("BestExecLkp", 80),
                                              TextField("SfPriLkp", 80),
                                              TextField("SfProLkp", 80),
                                              TextField("SfVPLKP", 10),
@@ -131,11 +140,27 @@ data::DataSet TNETNRCBODM::CalculatedCopy(data::DataSet& rows) {
                                              FlagField("IsStornable"),
                                              TextField("DmcTrg", 1),
                                              FlagField("IsXetra")};
-  // Each code list is read once for all rows of the call.
+  // Each code list is read once for all rows of the call. The flags Ptz, PDos and BestExec
+  // take their names from the code lists of the same names.
   codes::TSIFBODM codeLists(DM());
   auto codeName = [&](const char* list, const char* column, data::DataSet& row) -> Value {
-    const codes::CodeEntry* entry = codeLists.Lookup(list, TextOf(row.Get(column)));
+    const std::string code = TextOf(row.Get(column));
+    if (code.empty()) return Value();
+    const codes::CodeEntry* entry = codeLists.Lookup(list, code);
     return entry ? Value(entry->nzv) : Value();
+  };
+  // Ticker and name of each security, read once per call.
+  std::map<int64_t, std::pair<Value, Value>> securities;
+  auto security = [&](int64_t id) -> const std::pair<Value, Value>& {
+    auto it = securities.find(id);
+    if (it != securities.end()) return it->second;
+    std::pair<Value, Value> names;
+    if (id != 0) {
+      data::db::Query q(db, "SELECT KRT, NZV FROM SFVP WHERE SFVP = :SFVP");
+      q.Set("SFVP", id).Open();
+      if (q.Next()) names = {q.Get(size_t{0}), q.Get(size_t{1})};
+    }
+    return securities.emplace(id, std::move(names)).first->second;
   };
   return WithCalculatedFields(rows, extra, [&](data::DataSet& row) {
     const std::string trans = TextOf(row.Get("TRANSAKCIJA")), status = TextOf(row.Get("STATUS"));
@@ -149,17 +174,17 @@ data::DataSet TNETNRCBODM::CalculatedCopy(data::DataSet& rows) {
     v.push_back(codeName("NRCTRM", "SFNRCTRM", row));
     v.push_back(codeName("NRCPGJ", "SFNRCPGJ", row));
     v.push_back(codeName("DNS", "SFOSBDNS", row));
+    v.push_back(codeName("PTZ", "PTZ", row));
+    v.push_back(codeName("PDOS", "PDOS", row));
+    const std::string venue = codeLists.VenueName(TextOf(row.Get("SFTRX")));
+    v.push_back(venue.empty() ? Value() : Value(venue));
+    v.push_back(codeName("BESTEXEC", "BESTEXEC", row));
     v.push_back(codeName("PRI", "SFPRI", row));
     v.push_back(codeName("PRO", "SFPRO", row));
-    auto security = [&](int64_t id, const char* column) -> Value {
-      if (id == 0) return Value();
-      data::db::Query q(db, std::string("SELECT ") + column + " FROM SFVP WHERE SFVP = :SFVP");
-      q.Set("SFVP", id).Open();
-      return q.Next() ? q.Get(size_t{0}) : Value();
-    };
-    v.push_back(security(sfVp, "KRT"));
-    v.push_back(security(sfVp, "NZV"));
-    v.push_back(security(sfVp2, "KRT"));
+    const std::pair<Value, Value>& first = security(sfVp);
+    v.push_back(first.first);
+    v.push_back(first.second);
+    v.push_back(security(sfVp2).first);
     std::string trgName, trgCountry;
     if (sfTrg != 0) {
       data::db::Query q(db, "SELECT NZV, SFDRZTRG FROM TRG WHERE SFTRG = :SFTRG");
@@ -184,11 +209,21 @@ data::DataSet TNETNRCBODM::CalculatedCopy(data::DataSet& rows) {
 
 std::string TNETNRCBODM::GetOrder(int64_t idNetNrc) {
   data::query::TDMQuery q(&DM()->dbKiv(), "qOrder");
-  q.SetSQL("SELECT * FROM NETNRC WHERE IdNetNrc = :IDNETNRC");
-  q.SetParam("IDNETNRC", idNetNrc);
-  q.Open();
-  if (q.IsEmpty()) return {};
-  data::DataSet copy = CalculatedCopy(q);
+  return ReadOrder(q, idNetNrc) ? OrderPacket(q) : std::string();
+}
+
+bool TNETNRCBODM::ReadOrder(data::query::TDMQuery& query, int64_t idNetNrc) {
+  query.Close();
+  query.SetSQL("SELECT * FROM NETNRC WHERE IdNetNrc = :IDNETNRC");
+  query.SetParam("IDNETNRC", idNetNrc);
+  query.Open();
+  return !query.IsEmpty();
+}
+
+std::string TNETNRCBODM::OrderPacket(data::DataSet& rows) {
+  if (rows.IsEmpty()) return {};
+  data::DataSet copy = CalculatedCopy(rows);
+  rows.First();
   return datapacket::WritePacket(copy);
 }
 

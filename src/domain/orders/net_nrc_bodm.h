@@ -9,6 +9,7 @@
 
 #include "data/bo/tbodm.h"
 #include "data/query/filter_table.h"
+#include "data/query/uni_query.h"
 #include "domain/orders/cash_account_port.h"
 #include "domain/orders/client_port.h"
 #include "domain/orders/currency_port.h"
@@ -39,6 +40,11 @@ class TNETNRCBODM : public data::bo::TBODM {
   bool LocateOrderOfType(int64_t idNetPaket, const std::string& transakcija);
   // All columns of one order with the calculated ones; empty when it does not exist.
   std::string GetOrder(int64_t idNetNrc);
+  // Opens the query on all columns of one order; false when it does not exist.
+  bool ReadOrder(data::query::TDMQuery& query, int64_t idNetNrc);
+  // The order rows of the data set with the calculated columns as a packet (empty without
+  // rows); the data set is left on its first row.
+  std::string OrderPacket(data::DataSet& rows);
   // The package's orders in the statuses of the list (SQL text such as 'V','P'), in the given
   // order ("IdNetPaket, Vneseno" when empty); empty for package 0, an empty list or no rows.
   // A malformed list raises ecInvalidStatusList, an unknown order ecInvalidOrderBy.

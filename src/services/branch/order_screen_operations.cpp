@@ -13,6 +13,7 @@
 #include "domain/accounts/net_rcn_bodm.h"
 #include "domain/accounts/rcn_bodm.h"
 #include "domain/clients/kat_osb_bodm.h"
+#include "domain/clients/osb_bodm.h"
 #include "domain/codes/order_conditions.h"
 #include "domain/contracts/pog_bodm.h"
 #include "domain/contracts/pos_bodm.h"
@@ -23,6 +24,7 @@
 #include "domain/orders/net_paket_bodm.h"
 #include "domain/orders/order_codes.h"
 #include "domain/orders/order_screen_cancel.h"
+#include "domain/orders/order_screen_values.h"
 #include "domain/orders/row_values.h"
 #include "domain/securities/order_screen_securities.h"
 #include "security/actionlog/act_bodm.h"
@@ -60,13 +62,14 @@ std::string HasStanjeStranke(data::pool::TDM& dm) {
              : "N";
 }
 
-// The contract section with its incomplete-documentation flag.
+// The contract with its derived fields (its incomplete-documentation flag among its columns).
 std::string ContractSection(data::pool::TDM& dm, int64_t idPog) {
-  return SectionOf(dm, "SELECT * FROM POG WHERE IDPOG = :IDPOG", {{"IDPOG", idPog}});
+  return domain::TPOGBODM(&dm).GetPog(idPog);
 }
 
+// The client with its derived fields.
 std::string ClientSection(data::pool::TDM& dm, int64_t sfOsb) {
-  return SectionOf(dm, "SELECT * FROM OSB WHERE SFOSB = :SFOSB", {{"SFOSB", sfOsb}});
+  return domain::TOSBBODM(&dm).GetOsb(sfOsb);
 }
 
 std::string ContractFlag(data::pool::TDM& dm, int64_t idPog) {
@@ -103,6 +106,13 @@ std::string TransactionSection(const std::vector<std::string>& codes) {
     out = datapacket::AppendRow({"SIF", "NZV"}, {}, "", out,
                                 {"SIF=" + code, "NZV=" + domain::orders::TransactionName(code)});
   return out;
+}
+
+// Whether the order's security (or, without one, its market) trades with unlimited validity.
+bool IsXetraOrder(data::pool::TDM& dm, int64_t sfVp, int64_t sfTrg) {
+  const int64_t siEnter = settings::IniSet().XetraT7_SfTrgSIENTER;
+  return sfVp != 0 ? dm.IsUnlimitedVp(sfVp, siEnter)
+                   : data::pool::TDM::IsUnlimitedTrg(sfTrg, siEnter);
 }
 
 struct LeiProfileTexts {
@@ -237,6 +247,24 @@ void CheckSolitary(data::pool::TDM& dm, int64_t idNetPaket, const std::string& t
   if (iniSet.Racuni_36573()) check("R", ec::SprDenRacSamostojna);
 }
 
+// The receiving client of a transfer inside the bank or a relinquishment: by the request's bank
+// customer number, else the order's receiving client, else the request's client (0 when none
+// is known yet). A client that cannot be found fails as a takeover from the bank's registry
+// that yields no client record.
+int64_t ReceivingClient(DesktopCall& frame, const std::string& krtBnk, int64_t orderReceiver,
+                        const std::string& sfOsb) {
+  domain::TOSBBODM clients(&frame.DM());
+  if (!krtBnk.empty()) {
+    if (clients.LocateOsbKrtBnk(krtBnk)) return clients.SfOsb();
+    // Taking a customer over from the bank's registry is not built yet; the day log says so.
+    frame.Log(FormatMessage(ec::BankCustomerImportNotAvailable.text, {krtBnk}));
+    throw RadodError(ec::InternalErrorRegkomOsb);
+  }
+  const int64_t client = orderReceiver != 0 ? orderReceiver : IntOrZero(sfOsb);
+  if (client != 0 && !clients.LocateOsb(client)) throw RadodError(ec::InternalErrorRegkomOsb);
+  return client;
+}
+
 // The cash-account sections of the order screen and the package's account in "N"/"R" form.
 std::string AddAccountSections(DesktopCall& frame, datapacket::MultiPartResponse& response,
                                const std::string& mode, int64_t idNetPaket,
@@ -282,17 +310,30 @@ void GetTransaction(DesktopCall& frame, soap::SoapCall& call) {
   const data::DataSet request = LoadScreenRequest(call.String("AXMLDPREQUEST"));
   auto text = [&](const char* name) { return std::string(Trim(RequestText(request, name))); };
   TNETNRCBODM orders(&dm);
-  TNETPaketBODM packages(&dm);
+  // The order's row, read once for the screen's values and its "NETNRC" section.
+  data::query::TDMQuery order(&dm.dbKiv(), "qOrder");
+  auto orderField = [&](const char* column) { return order.Get(column); };
+  // The package's row, read once.
+  data::query::TDMQuery package(&dm.dbKiv(), "qPaket");
+  auto readPackage = [&](int64_t id) {
+    package.Close();
+    package.SetSQL("SELECT * FROM NETPAKET WHERE IdNetPaket = :IDNETPAKET");
+    package.SetParam("IDNETPAKET", id);
+    package.Open();
+    return !package.IsEmpty();
+  };
+  auto stored = [&](const char* column) { return TextOf(package.Get(column)); };
+  auto packageMode = [&] { return PackageScreenMode(dm, stored("STATUS"), stored("USR")); };
   std::string mode, transakcija;
   int64_t idNetNrc = 0, idNetPaket = 0;
   const std::optional<int64_t> requestedOrder = RequestInt(request, "IdNetNrc");
   if (requestedOrder) {
     idNetNrc = *requestedOrder;
-    if (!orders.LocateOrder(idNetNrc)) throw RadodError(ec::InternalError);
-    idNetPaket = IntOf(orders.FieldValue("IDNETPAKET"));
-    transakcija = TextOf(orders.FieldValue("TRANSAKCIJA"));
-    if (!packages.LocatePaket(idNetPaket)) throw RadodError(ec::InternalError);
-    mode = PackageScreenMode(dm, packages);
+    if (!orders.ReadOrder(order, idNetNrc)) throw RadodError(ec::InternalError);
+    idNetPaket = IntOf(orderField("IDNETPAKET"));
+    transakcija = TextOf(orderField("TRANSAKCIJA"));
+    if (!readPackage(idNetPaket)) throw RadodError(ec::InternalError);
+    mode = packageMode();
   } else {
     if (text("Transakcija").empty()) throw RadodError(ec::TransactionNotChosen);
     transakcija = NormalisedTransaction(text("Transakcija"));
@@ -303,41 +344,45 @@ void GetTransaction(DesktopCall& frame, soap::SoapCall& call) {
     // order row is written.
     data::db::TransactionScope transaction(dm.dbKiv());
     RequireEditablePackage(dm, idNetPaket);
-    packages.LocatePaket(idNetPaket);
+    readPackage(idNetPaket);
     CheckSolitary(dm, idNetPaket, transakcija);
     idNetNrc = orders.NewOrder(idNetPaket, transakcija);
     transaction.Commit();
-    const std::string consent = Stored(packages, "SFSGS");
+    const std::string consent = stored("SFSGS");
     if (settings::ConsentCheck() && (consent == "N" || consent.empty()) &&
         !In(transakcija, {"X", "s", "S", "I"}))
       throw RadodError(ec::NoExplicitConsent);
     mode = "INSERT";
-    orders.LocateOrder(idNetNrc);
+    if (!orders.ReadOrder(order, idNetNrc)) throw RadodError(ec::InternalError);
   }
   const bool editing = mode == "INSERT" || mode == "EDIT";
-  const int64_t idPog = IntOf(packages.FieldValue("IDPOG"));
-  const std::string idPogText = Stored(packages, "IDPOG");
-  const int64_t sfOsb = IntOf(packages.FieldValue("SFOSB"));
-  const int64_t sfOsbPoo = IntOf(packages.FieldValue("SFOSBPOO"));
+  const int64_t idPog = IntOf(package.Get("IDPOG"));
+  const std::string idPogText = stored("IDPOG");
+  const int64_t sfOsb = IntOf(package.Get("SFOSB"));
+  const int64_t sfOsbPoo = IntOf(package.Get("SFOSBPOO"));
   std::string sfVp = text("SfVp");
-  if (sfVp.empty() && requestedOrder) sfVp = TextOf(orders.FieldValue("SFVP"));
+  if (sfVp.empty() && requestedOrder) sfVp = TextOf(orderField("SFVP"));
   std::string sfVp2 = text("SfVp2"), sfTrg = text("SfTrg"), idPogPsr = text("IdPogPsr");
-  std::string dmcTrg, pvzPrj = requestedOrder ? TextOf(orders.FieldValue("PVZPRJ")) : "";
+  std::string dmcTrg, pvzPrj = requestedOrder ? TextOf(orderField("PVZPRJ")) : "";
   if (editing && !text("OldSfVp").empty() && text("OldSfVp") != text("SfVp"))
     sfTrg.clear(), idPogPsr.clear();
 
-  if (settings::IniSet().Xetra17 && In(transakcija, {"N", "P"}) && idPog > 0) {
+  // The LEI check before an order: a warning is passed over, anything else stops the screen.
+  auto checkLei = [&](int64_t contract, int64_t client) {
     try {
-      if (transakcija == "N") {
-        data::db::Query q(dm.dbKiv(), "SELECT CFI FROM SFVP WHERE SfVp = :SfVp");
-        q.Set("SfVp", IntOrZero(sfVp)).Open();
-        q.Next();
-        CheckProfile(dm, idPog, sfOsb, Stored(packages, "SFPRO"));
-      }
-      CheckLei(dm, idPog, sfOsb, sfOsbPoo);
+      CheckLei(dm, contract, client, sfOsbPoo);
     } catch (const domain::investor::ELEIWarningError&) {
       // A LEI warning does not stop the order.
     }
+  };
+  if (settings::IniSet().Xetra17 && In(transakcija, {"N", "P"}) && idPog > 0) {
+    if (transakcija == "N") {
+      data::db::Query q(dm.dbKiv(), "SELECT CFI FROM SFVP WHERE SfVp = :SfVp");
+      q.Set("SfVp", IntOrZero(sfVp)).Open();
+      q.Next();
+      CheckProfile(dm, idPog, sfOsb, stored("SFPRO"));
+    }
+    checkLei(idPog, sfOsb);
   }
 
   datapacket::MultiPartResponse response;
@@ -348,36 +393,43 @@ void GetTransaction(DesktopCall& frame, soap::SoapCall& call) {
                      "TRANSAKCIJA = 'I' ORDER BY IDNETNRC",
                      {{"IDNETPAKET", idNetPaket}});
   };
+  // A new accession statement lists the fund positions twice (with its order data and as its
+  // own section); they are read once.
+  std::optional<std::string> positions;
+  auto fundPositions = [&] {
+    if (!positions) positions = FundPositions(dm, idPog);
+    return *positions;
+  };
   if (requestedOrder) {
     if (transakcija == "I")
       response.Add("NETNRC", accessionStatements());
     else if (text("SfVp").empty() || In(transakcija, {"Q", "C", "R"}))
-      response.Add("NETNRC", orders.GetOrder(idNetNrc));
-    if (In(transakcija, {"S", "s"})) response.Add("NETNRC", orders.GetOrder(idNetNrc));
-    glvTcj = TextOf(orders.FieldValue("GLVTCJ"));
-    glvTcjLim = TextOf(orders.FieldValue("GLVTCJLIM"));
-    glvTcjIce = TextOf(orders.FieldValue("GLVTCJICE"));
-    sfNrcPgj = TextOf(orders.FieldValue("SFNRCPGJ"));
+      response.Add("NETNRC", orders.OrderPacket(order));
+    if (In(transakcija, {"S", "s"})) response.Add("NETNRC", orders.OrderPacket(order));
+    glvTcj = TextOf(orderField("GLVTCJ"));
+    glvTcjLim = TextOf(orderField("GLVTCJLIM"));
+    glvTcjIce = TextOf(orderField("GLVTCJICE"));
+    sfNrcPgj = TextOf(orderField("SFNRCPGJ"));
   } else if (transakcija == "I") {
     response.Add("NETNRC", accessionStatements());
-    if (idPog != 0 && idPog != -1) response.Add("POS", FundPositions(dm, idPog));
+    if (idPog != 0 && idPog != -1) response.Add("POS", fundPositions());
   }
   if (transakcija == "3") {
     response.Add("OSB", ClientSection(dm, sfOsb));
     response.Add("POG", ContractSection(dm, idPog));
   }
   if (transakcija == "O") {
-    const std::string status = Stored(packages, "STATUS");
-    if ((status == "0" || status == "V") && Stored(packages, "USR") == dm.Usr) {
+    const std::string status = stored("STATUS");
+    if ((status == "0" || status == "V") && stored("USR") == dm.Usr) {
       mode = "EDIT";
-      response.Add("NETPAKET", packages.GetPaket(idNetPaket));
+      response.Add("NETPAKET", TNETPaketBODM(&dm).GetPaket(idNetPaket));
       response.Add("OSB", ClientSection(dm, sfOsb));
     } else {
       mode = "BROWSE";
       response.Add("POG", ContractSection(dm, idPog));
     }
   }
-  if (transakcija == "I") response.Add("POS", FundPositions(dm, idPog));
+  if (transakcija == "I") response.Add("POS", fundPositions());
   response.Add("VLT", SectionOf(dm, "SELECT * FROM VLT WHERE AKT = 'D' ORDER BY KRT"));
   if (mode == "INSERT" || mode == "EDIT") {
     if (In(transakcija, {"y", "Y"})) {
@@ -390,8 +442,8 @@ void GetTransaction(DesktopCall& frame, soap::SoapCall& call) {
     domain::securities::OrderScreenSecurityInput input;
     input.transaction = transakcija;
     input.idNetPaket = idNetPaket;
-    input.pogDmc = Stored(packages, "POGDMC");
-    input.pogTT = Stored(packages, "POGTT");
+    input.pogDmc = stored("POGDMC");
+    input.pogTT = stored("POGTT");
     input.idPog = idPog;
     input.sfVp = sfVp;
     input.sfVp2 = sfVp2;
@@ -406,24 +458,38 @@ void GetTransaction(DesktopCall& frame, soap::SoapCall& call) {
     if (transakcija == "S" && !chosen.pvzPrj.empty()) pvzPrj = chosen.pvzPrj;
     if (In(transakcija, {"N", "P"}))
       domain::codes::AddOrderConditionSectionsForCaller(dm, response);
+    if (transakcija == "T") {
+      const std::optional<double> price =
+          domain::orders::TakeoverPrice(dm, IntOrZero(sfVp), Clock::Today());
+      if (price) glvTcj = Value(*price).AsString();
+    }
   } else if (In(transakcija, {"b", "o"})) {
-    const int64_t receiver = IntOf(orders.FieldValue("SFOSB2"));
-    const int64_t receivingContract = IntOf(orders.FieldValue("IDPOG2"));
+    const int64_t receiver = IntOf(orderField("SFOSB2"));
+    const int64_t receivingContract = IntOf(orderField("IDPOG2"));
     if (receiver != 0) response.Add("OSB", ClientSection(dm, receiver));
     if (receivingContract != 0) response.Add("POGOSB", ContractSection(dm, receivingContract));
   }
+  const domain::orders::SecurityFacts security =
+      domain::orders::ReadSecurityFacts(dm, IntOrZero(sfVp));
+  int64_t screenClient = sfOsb;
+  std::string katOsbComb;
   if (In(transakcija, {"+", "b", "-", "p", "N", "P", "o", "R"})) {
+    int64_t client = sfOsb;
+    if (In(transakcija, {"b", "o"}))
+      screenClient = client =
+          ReceivingClient(frame, text("KrtBnk"), IntOf(orderField("SFOSB2")), text("SfOsb"));
     if (In(transakcija, {"-", "p"}) && text("Lastni") == "D")
       response.Add("OSB", ClientSection(dm, sfOsb));
     domain::TKatOsbBODM categories(&dm);
-    response.Add("KatOsb", categories.GetKatOsb(0, sfOsb, Clock::Today(), ""));
-    // The client's open contracts: those without a closing day.
-    if (transakcija != "+" && transakcija != "-")
-      response.Add(
-          "POGOSB",
-          SectionOf(dm, "SELECT * FROM POG WHERE SFOSB = :SFOSB AND DANZPR IS NULL ORDER BY IDPOG",
-                    {{"SFOSB", sfOsb}}));
+    response.Add("KatOsb", categories.GetKatOsb(0, client, Clock::Today(), ""));
+    katOsbComb =
+        domain::orders::CombinedCategoryFlag(dm, client, idPog, security.cfi, Clock::Today());
+    if (transakcija == "b" && client != 0 && settings::IniSet().Xetra17)
+      checkLei(IntOf(orderField("IDPOG2")), client);
     domain::TPOGBODM contracts(&dm);
+    // The client's running contracts.
+    if (transakcija != "+" && transakcija != "-")
+      response.Add("POGOSB", contracts.GetPogList(client, "active", false, false).packet);
     // Intermediaries on the domestic exchange (market 8) for transfers out.
     if (In(transakcija, {"-", "p"})) response.Add("POG2", contracts.GetPogTrg("A", 8, false));
     // The executing partners linked to the order's market.
@@ -431,7 +497,7 @@ void GetTransaction(DesktopCall& frame, soap::SoapCall& call) {
       response.Add("IDPOGPSR", contracts.GetPogTrg("A", IntOrZero(sfTrg), false));
   }
   std::string requestRcn = text("SfRcn");
-  std::string idNetRcn = Stored(packages, "IDNETRCN"), sfRcn = Stored(packages, "SFRCN");
+  std::string idNetRcn = stored("IDNETRCN"), sfRcn = stored("SFRCN");
   if (!requestRcn.empty()) {
     idNetRcn.clear(), sfRcn.clear();
     (requestRcn[0] == 'N' ? idNetRcn : sfRcn) =
@@ -455,7 +521,7 @@ void GetTransaction(DesktopCall& frame, soap::SoapCall& call) {
     if (free.quantity < 0) zalogaError = free.message;
   }
   auto orderText = [&](const char* column) {
-    return requestedOrder ? TextOf(orders.FieldValue(column)) : std::string();
+    return requestedOrder ? TextOf(orderField(column)) : std::string();
   };
   response.Add(
       "RESPONSE",
@@ -464,9 +530,9 @@ void GetTransaction(DesktopCall& frame, soap::SoapCall& call) {
            {"IdNetNrc", std::to_string(idNetNrc)},
            {"Transakcija", transakcija},
            {"SfVp", sfVp},
-           {"SfVrsSklDI", ""},
+           {"SfVrsSklDI", security.fundKind},
            {"SfVp2", sfVp2},
-           {"SfOsb", sfOsb == 0 ? std::string() : std::to_string(sfOsb)},
+           {"SfOsb", screenClient == 0 ? std::string() : std::to_string(screenClient)},
            {"SfRcn", account},
            {"KrtBnk", text("KrtBnk")},
            {"GlvTcj", glvTcj},
@@ -477,15 +543,15 @@ void GetTransaction(DesktopCall& frame, soap::SoapCall& call) {
            {"VltDec", sfVp.empty() ? std::string()
                                    : std::to_string(orders.CurrencyDecimals(IntOrZero(sfVp)))},
            {"PvzPrjVrd", orderText("PVZPRJVRD")},
-           {"SfVPLkpEnota", ""},
-           {"DmcVltLkp", ""},
+           {"SfVPLkpEnota", security.unit},
+           {"DmcVltLkp", settings::EuroChangeover().CurrencyName(Clock::Today())},
            {"IdPogPsr", idPogPsr},
-           {"SfPri", Stored(packages, "SFPRI")},
-           {"SfPro", Stored(packages, "SFPRO")},
+           {"SfPri", stored("SFPRI")},
+           {"SfPro", stored("SFPRO")},
            {"NetNrcSfPri", orderText("SFPRI")},
            {"NetNrcSfPro", orderText("SFPRO")},
-           {"BestExec", ""},
-           {"KatOsbComb", ""},
+           {"BestExec", TextOf(orderField("BESTEXEC"))},
+           {"KatOsbComb", katOsbComb},
            {"UstrProfil", ustrProfil},
            {"SfTrx", text("SfTrx")},
            {"Xetra17", settings::IniSet().Xetra17 ? "D" : "N"},
@@ -494,17 +560,24 @@ void GetTransaction(DesktopCall& frame, soap::SoapCall& call) {
            {"DmcTrg", dmcTrg},
            {"LEIWarning", ""},
            {"LEIError", ""},
-           {"SfOsbPog", ""},
+           {"SfOsbPog", domain::orders::ContractDepositoryClient(dm, idPog)},
            {"KontrolaZaloge", settings::IniSet().Poslovalnica01_36920 ? "D" : "N"},
            {"Zaloga", zaloga},
            {"KontrolaZalogeError", zalogaError},
-           {"IsXetraNrc", ""}}));
+           {"IsXetraNrc",
+            IsXetraOrder(dm, IntOrZero(sfVp),
+                         sfTrg.empty() ? IntOf(orderField("SFTRG")) : IntOrZero(sfTrg))
+                ? "D"
+                : "N"}}));
+  // The view entry and its number are written with one commit.
+  data::db::TransactionScope viewEntry(dm.dbKiv());
   security::TACTBODM log(&dm);
   log.AddReadValue("Id", "TRAN");
   log.AddReadValue("IdNetPaket", std::to_string(idNetPaket));
   log.AddReadValue("IdNetNrc", std::to_string(idNetNrc));
   log.AddReadValue("Transakcija", transakcija);
   log.LogRead("NETNRC", "Id");
+  viewEntry.Commit();
   call.SetOut("AXMLMPDPRESPONSE", response.Text());
   call.SetResult(mode);
 }

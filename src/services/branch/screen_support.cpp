@@ -2,6 +2,7 @@
 #include "services/branch/screen_support.h"
 
 #include "common/errors.h"
+#include "data/db/numbered_params.h"
 #include "data/query/uni_query.h"
 #include "datapacket/packet_builder.h"
 #include "datapacket/packet_reader.h"
@@ -36,10 +37,13 @@ std::string SectionOf(data::pool::TDM& dm, const std::string& sql,
 
 std::string PackageScreenMode(data::pool::TDM& dm, domain::orders::TNETPaketBODM& packages) {
   using domain::orders::TextOf;
-  const std::string status = TextOf(packages.FieldValue("STATUS"));
-  return (status == "0" || status == "V") && TextOf(packages.FieldValue("USR")) == dm.Usr
-             ? "EDIT"
-             : "BROWSE";
+  return PackageScreenMode(dm, TextOf(packages.FieldValue("STATUS")),
+                           TextOf(packages.FieldValue("USR")));
+}
+
+std::string PackageScreenMode(data::pool::TDM& dm, const std::string& status,
+                              const std::string& usr) {
+  return (status == "0" || status == "V") && usr == dm.Usr ? "EDIT" : "BROWSE";
 }
 
 void RequireEditablePackage(data::pool::TDM& dm, int64_t idNetPaket) {
@@ -55,13 +59,9 @@ std::string CodeListSection(data::pool::TDM& dm, const std::string& list,
   std::string sql = "SELECT SIF, NZV FROM SIF WHERE SSF = :SSF";
   std::vector<std::pair<std::string, data::Value>> params = {{"SSF", list}};
   if (!codes.empty()) {
-    sql += " AND SIF IN (";
-    for (size_t i = 0; i < codes.size(); ++i) {
-      const std::string name = "C" + std::to_string(i);
-      sql += (i ? ", :" : ":") + name;
-      params.emplace_back(name, codes[i]);
-    }
-    sql += ")";
+    sql += " AND SIF IN (" + data::db::NumberedParams("C", codes.size()) + ")";
+    for (size_t i = 0; i < codes.size(); ++i)
+      params.emplace_back("C" + std::to_string(i), codes[i]);
   }
   return SectionOf(dm, sql + " ORDER BY SIF", params);
 }

@@ -23,6 +23,9 @@ std::string SectionOf(data::pool::TDM& dm, const std::string& sql,
                       const std::vector<std::pair<std::string, data::Value>>& params = {});
 // "EDIT" when the located package is new or entered ("0", "V") and the caller's, else "BROWSE".
 std::string PackageScreenMode(data::pool::TDM& dm, domain::orders::TNETPaketBODM& packages);
+// The same from the package's status and creator.
+std::string PackageScreenMode(data::pool::TDM& dm, const std::string& status,
+                              const std::string& usr);
 // Raises ecPackageNotEditable unless the package exists and its screen mode is "EDIT". The
 // check is a conditional write on the package row: inside the caller's transaction it holds
 // the row until the caller's rows are written, so that no take-over lands in between.

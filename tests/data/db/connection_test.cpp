@@ -201,6 +201,15 @@ TEST_P(ConnectionTest, ReadOnlyTransactionRefusesWrites) {
   Db().Rollback();
   Db().Execute("INSERT INTO T (ID) VALUES (2)");
   EXPECT_EQ(Count(Db()), 2);
+  // A committed read-only transaction leaves the connection writable too, also inside a
+  // following write transaction.
+  Db().StartTransaction(TransactionMode::ReadOnly);
+  EXPECT_EQ(Count(Db()), 2);
+  Db().Commit();
+  Db().StartTransaction();
+  Db().Execute("INSERT INTO T (ID) VALUES (3)");
+  Db().Commit();
+  EXPECT_EQ(Count(Db()), 3);
 }
 
 TEST_P(ConnectionTest, TwoConnectionsShareOneDatabase) {
