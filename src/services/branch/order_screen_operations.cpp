@@ -26,6 +26,7 @@
 #include "domain/orders/order_screen_cancel.h"
 #include "domain/orders/order_screen_values.h"
 #include "domain/orders/row_values.h"
+#include "domain/rights/third_right_bodm.h"
 #include "domain/securities/order_screen_securities.h"
 #include "security/actionlog/act_bodm.h"
 #include "security/rights/rgt_bodm.h"
@@ -415,6 +416,8 @@ void GetTransaction(DesktopCall& frame, soap::SoapCall& call) {
     if (idPog != 0 && idPog != -1) response.Add("POS", fundPositions());
   }
   if (transakcija == "3") {
+    if (idPog > 0)
+      response.Add("THIRDRIGHT_KIV", domain::rights::TTHIRDRIGHT(&dm).GetContractRights(idPog));
     response.Add("OSB", ClientSection(dm, sfOsb));
     response.Add("POG", ContractSection(dm, idPog));
   }
