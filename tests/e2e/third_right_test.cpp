@@ -1,14 +1,15 @@
 // A branch clerk records a pledge through the real server on the embedded database and on
 // PostgreSQL: the screen opens a new right, the right is saved with two securities and a
 // beneficiary whose share has a decimal point, the package refuses to be sent while the pledge
-// lists no security, and once sent the right can no longer be changed.
+// lists no security, and once sent the right can no longer be changed. The head office then
+// accepts it: the register rows, the blocking holdings movements and the registration fee
+// appear once, and a failure on the way leaves nothing behind.
 #include <gtest/gtest.h>
 
 #include "common/clock.h"
 #include "security/password_hash.h"
-#include "support/db_backends.h"
 #include "support/packet_parts.h"
-#include "support/server_instance.h"
+#include "support/server_on_backend.h"
 #include "support/soap_client.h"
 
 namespace radod::test {
@@ -17,19 +18,11 @@ namespace {
 using data::Value;
 using data::db::Backend;
 
-class ThirdRightE2E : public ::testing::TestWithParam<Backend> {
+class ThirdRightE2E : public ServerOnBackendTest {
  protected:
   void SetUp() override {
-    if (GetParam() == Backend::PostgreSQL) {
-      if (testing::TestPgConnectionString().empty()) GTEST_SKIP() << "RADOD_TEST_PG is not set";
-      database_ = std::make_unique<testing::FreshDatabase>(Backend::PostgreSQL);
-      server_.UseDatabase(database_->Alias(), database_->User());
-    }
-    server_.Start({{"RADOD_ADMIN_PASSWORD", "Admin.Start1"}});
-    alias_ = database_ ? database_->Alias()
-                       : data::db::AliasConfig{"KIV", Backend::SQLite,
-                                               (server_.Folder() / "kiv.db").string(), "SQLITE"};
-    db_ = data::db::Connection::Open(alias_, "radod", "radod");
+    StartServer();
+    if (IsSkipped()) return;
     for (const char* sql :
          {"INSERT INTO ORG (SFORG, KRT, NZV) VALUES (2, 'PE12', 'Poslovalnica')",
           "INSERT INTO OSB (SFOSB, NZV, IME, SFSOS, KRTBNK, SFSGS) VALUES (10, 'Novak', 'Ana', "
@@ -37,19 +30,35 @@ class ThirdRightE2E : public ::testing::TestWithParam<Backend> {
           "INSERT INTO POG (IDPOG, SFOSB, SFDJV, KRT, NZV) VALUES (20, 10, 'N', 'T-20', 'Trg')",
           "INSERT INTO POG (IDPOG, SFOSB, SFDJV, KRT, NZV, KRTKDD) VALUES (30, 10, 'R', "
           "'D-30', 'Skrbniski racun', 'KDD30')",
-          "INSERT INTO SFVP (SFVP, KRT, NZV, SFVLTNMN, SFGLVENT) VALUES (100, 'KRKG', 'Krka', "
-          "'E', 'V')",
-          "INSERT INTO SFVP (SFVP, KRT, NZV, SFVLTNMN, SFGLVENT) VALUES (101, 'PETG', "
-          "'Petrol', 'E', 'V')",
+          "INSERT INTO FIN (SFFIN, NZV, SFLST, SFFIS) VALUES ('D', 'Delnice', 'A', 'P')",
+          "INSERT INTO SFVP (SFVP, SFFIN, KRT, NZV, SFVLTNMN, SFGLVENT) VALUES (100, 'D', "
+          "'KRKG', 'Krka', 'E', 'V')",
+          "INSERT INTO SFVP (SFVP, SFFIN, KRT, NZV, SFVLTNMN, SFGLVENT) VALUES (101, 'D', "
+          "'PETG', 'Petrol', 'E', 'V')",
           "INSERT INTO SFPT (SFPT, NZV, AKT, SFTP3, IMAVNOSVREDNOSTI, PREDMETZASTAVE, "
-          "NACINOBRACUNASTO) VALUES (1, 'Zastava', 'D', 'N', 'D', 'V', 'F')",
+          "NACINOBRACUNASTO, STOCENA) VALUES (1, 'Zastava', 'D', 'Z', 'D', 'V', 'F', 20)",
           "INSERT INTO SFPT (SFPT, NZV, AKT, SFTP3, IMAVNOSVREDNOSTI, PREDMETZASTAVE, "
           "NACINOBRACUNASTO) VALUES (9, 'Sprostitev', 'D', 'Y', 'N', 'V', '0')",
+          // What the acceptance books: the pledge event of shares, the registration service
+          // with its price and tax.
+          "INSERT INTO SFDOG (SFDOG, NZV, SFPDG, SFDJV, SFFIS, AKT) VALUES (10, 'Zastava', 'y', "
+          "'N', 'P', 'D')",
+          "INSERT INTO SFDOG (SFDOG, NZV, SFPDG, SFDJV, DVK, DVKCEN, AKT) VALUES (40, 'Vpis', "
+          "'S', 'N', 22, 'N', 'D')",
+          "INSERT INTO SIFDDVDET (IDDDV, VELJAOD, VELJADO, PTCDDV) VALUES (1, NULL, NULL, 22)",
           "INSERT INTO RGT (IDRGT, USR, SFRGT) VALUES (500, 'ANA', '063')"})
       db_->Execute(sql);
     db_->Execute(
-        "INSERT INTO USR (USR, SFOSB, SFORG, GSL, DANSPRGSL, GSLNAP, AKT) VALUES ('ANA', 10, 2, "
-        ":G, :D, 0, 'D')",
+        "INSERT INTO EUROOBD (OZNAKA, DANOD, SFVLTFROM, SFVLTTO, SFVPFROM, TCJVLTFAKTOR) VALUES "
+        "('ES', :D, 'E', 'S', 900, 1)",
+        {{"D", DateTime::FromDate(2007, 1, 1)}});
+    db_->Execute("INSERT INTO OBD (IDOBD, DAN) VALUES (1, :D)",
+                 {{"D", DateTime::FromDate(2026, 1, 1)}});
+    db_->Execute("INSERT INTO CNK (SFSTO, DANVLJ, CEN, SFVLT, IDDDV) VALUES (40, :D, 0, 'E', 1)",
+                 {{"D", DateTime::FromDate(2026, 1, 1)}});
+    db_->Execute(
+        "INSERT INTO USR (USR, SFOSB, SFORG, SFBRK, GSL, DANSPRGSL, GSLNAP, AKT) VALUES ('ANA', "
+        "10, 2, 7, :G, :D, 0, 'D')",
         {{"G", security::HashPassword("Geslo.123", true)}, {"D", Clock::Today()}});
     db_->Execute(
         "INSERT INTO USR (USR, SFOSB, SFORG, GSL, DANSPRGSL, GSLNAP, AKT) VALUES ('BOR', 10, 2, "
@@ -93,11 +102,71 @@ class ThirdRightE2E : public ::testing::TestWithParam<Backend> {
                   {{"AStatus", "SEND"}, {"AXMLDPREQUEST", Packet({{"IdNetPaket", paket_}})}});
   }
 
-  ServerInstance server_{{"DEBUGLOG=D"}};
-  std::unique_ptr<testing::FreshDatabase> database_;
-  data::db::AliasConfig alias_;
-  std::unique_ptr<data::db::Connection> db_;
-  std::optional<std::string> cookie_;
+  // Opens and saves a package on the client's trading contract; its id goes to paket_.
+  void OpenPackage() {
+    const SoapReply opened = Branch(
+        "GetOrderAccount",
+        {{"AXMLDPREQUEST", Packet({{"SfOsb", "10"}, {"IdPog", "20"}})}, {"AXMLMPDPRESPONSE", ""}});
+    ASSERT_EQ(opened.status, 200) << opened.FaultString();
+    paket_ = FieldOf(Part(opened.Value("AXMLMPDPRESPONSE"), "RESPONSE"), "IdNetPaket");
+    ASSERT_EQ(Branch("ChangeOrderStatus",
+                     {{"AStatus", "SAVE"},
+                      {"AXMLDPREQUEST",
+                       Packet({{"IdNetPaket", paket_}, {"SfOsb", "10"}, {"IdPog", "20"}})}})
+                  .status,
+              200);
+  }
+  // A sent pledge of 100 and 50 shares at the custody contract for one bank; its id.
+  std::string SendPledge() {
+    OpenPackage();
+    const std::string right = FieldOf(
+        Part(ThirdRight({{"SF", "NEW"}}).Value("AXMLMPDPRESPONSE"), "IDNETPT"), "IDNETPT");
+    EXPECT_EQ(ThirdRight({{"SF", "SAVE_PRINT"},
+                          {"IDNETPT", right},
+                          {"SFPT", "1"},
+                          {"Depo", "30"},
+                          {"DateFrom", "04.05.2026"}})
+                  .status,
+              200);
+    for (const auto& [sfVp, lot] : {std::pair{"100", "100"}, std::pair{"101", "50"}})
+      EXPECT_EQ(ThirdRight({{"SF", "DODAJ_VP"},
+                            {"IDNETPT", right},
+                            {"SFVP", sfVp},
+                            {"Depo", "30"},
+                            {"Lot", lot}})
+                    .status,
+                200);
+    EXPECT_EQ(
+        ThirdRight({{"SF", "DODAJ_UPR"}, {"IDNETPT", right}, {"NZV", "Banka"}, {"DELEZ", "100"}})
+            .status,
+        200);
+    const SoapReply sent = Send();
+    EXPECT_EQ(sent.status, 200) << sent.FaultString();
+    return right;
+  }
+  SoapReply HeadOffice(const std::string& op,
+                       const std::vector<std::pair<std::string, std::string>>& params) {
+    if (!headOfficeCookie_) {
+      const SoapReply login = CallSoap(server_.Port(), kHeadOfficeNamespace, "Login",
+                                       {{"AUsername", "BOR"}, {"APassword", "Geslo.456"}});
+      EXPECT_EQ(login.status, 200) << login.FaultString();
+      headOfficeCookie_ = "SID=" + SidOfLoginPacket(login.Value("return"));
+    }
+    return CallSoap(server_.Port(), kHeadOfficeNamespace, op, params, headOfficeCookie_);
+  }
+  // Register rights, their lines and beneficiaries, holdings movements and fee records.
+  std::vector<int64_t> Written() {
+    std::vector<int64_t> counts;
+    for (const char* table : {"PT", "PTVP", "PTUPR", "DOG", "STO"})
+      counts.push_back(Scalar(std::string("SELECT COUNT(*) FROM ") + table).AsInt());
+    return counts;
+  }
+  double Number(const std::string& sql) {
+    const Value v = Scalar(sql);
+    return v.IsNull() ? 0 : v.AsFloat();
+  }
+
+  std::optional<std::string> cookie_, headOfficeCookie_;
   std::string paket_;
 };
 
@@ -207,6 +276,64 @@ TEST_P(ThirdRightE2E, AClerkRecordsAPledgeWithTwoSecuritiesAndABeneficiaryAndSen
     EXPECT_EQ(RowCount(Part(shown.Value("AXMLMPDPResponse"), screen.listed)), screen.rows);
   }
   EXPECT_EQ(HeadOfficeRight("424242", "").FaultString(), "INTERNAL ERROR !");
+}
+
+TEST_P(ThirdRightE2E, TheHeadOfficeAcceptsASentPledgeOnceAndAFailureLeavesNothing) {
+  Login();
+  const std::string right = SendPledge();
+  const SoapReply taken =
+      HeadOffice("GetOrderAccount", {{"AXMLDPRequest", Packet({{"IDNETPAKET", paket_}})},
+                                     {"AXMLMPDPResponse", ""}});
+  ASSERT_EQ(taken.status, 200) << taken.FaultString();
+  EXPECT_EQ(taken.Value("return"), "EDIT");
+  auto accept = [&] {
+    return HeadOffice(
+        "ChangeTransactionStatus",
+        {{"AStatus", "ACCEPT"},
+         {"AXMLDPREQUEST",
+          Packet({{"IdNetPaket", paket_}, {"IdNetPT", right}, {"SFSTO", "40"}})}});
+  };
+  const data::db::ParamList ofRight = {{"I", int64_t{std::stoll(right)}}};
+
+  // The fee is priced in a currency without a rate: the acceptance fails after the register
+  // and holdings writes and leaves nothing of them.
+  db_->Execute("UPDATE CNK SET SFVLT = 'U'");
+  EXPECT_NE(accept().status, 200);
+  EXPECT_EQ(Written(), (std::vector<int64_t>{0, 0, 0, 0, 0}));
+  EXPECT_EQ(Scalar("SELECT STATUS FROM NETPT WHERE IDNETPT = :I", ofRight), Value("V"));
+
+  db_->Execute("UPDATE CNK SET SFVLT = 'E'");
+  const SoapReply accepted = accept();
+  ASSERT_EQ(accepted.status, 200) << accepted.FaultString();
+  EXPECT_EQ(Scalar("SELECT STATUS FROM NETPT WHERE IDNETPT = :I", ofRight), Value("R"));
+  EXPECT_EQ(Written(), (std::vector<int64_t>{1, 2, 1, 2, 1}));
+  EXPECT_DOUBLE_EQ(Number("SELECT SUM(REZ) FROM DOG WHERE IDPOG = 20"), 150);
+  EXPECT_DOUBLE_EQ(Number("SELECT NETO FROM STO"), 20);
+  EXPECT_DOUBLE_EQ(Number("SELECT BRUTO FROM STO"), 24.4);
+  EXPECT_EQ(Scalar("SELECT SFSTO FROM STO"), Value(40));
+
+  // Accepting it again is refused and writes nothing more.
+  EXPECT_NE(accept().status, 200);
+  EXPECT_EQ(Written(), (std::vector<int64_t>{1, 2, 1, 2, 1}));
+
+  const SoapReply finished = HeadOffice(
+      "ChangeOrderStatus",
+      {{"AStatus", "FINISH"}, {"AXMLDPREQUEST", Packet({{"IdNetPaket", paket_}})}});
+  ASSERT_EQ(finished.status, 200) << finished.FaultString();
+  EXPECT_EQ(Scalar("SELECT STATUS FROM NETPAKET WHERE IDNETPAKET = :I",
+                   {{"I", int64_t{std::stoll(paket_)}}}),
+            Value("Z"));
+
+  // A new right of the same contract shows the registered one on the branch's order screen.
+  OpenPackage();
+  const SoapReply screen = Branch(
+      "GetTransaction",
+      {{"AXMLDPREQUEST", Packet({{"IdNetPaket", paket_}, {"Transakcija", "3"}})},
+       {"AXMLMPDPRESPONSE", ""}});
+  ASSERT_EQ(screen.status, 200) << screen.FaultString();
+  const std::string sections = screen.Value("AXMLMPDPRESPONSE");
+  EXPECT_EQ(RowCount(Part(sections, "THIRDRIGHT_KIV")), 1u);
+  EXPECT_EQ(FieldOf(Part(sections, "THIRDRIGHT_KIV"), "Pravica"), "Zastava");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ThirdRightE2E,
