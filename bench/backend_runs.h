@@ -4,7 +4,6 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,26 +12,10 @@
 #include <string>
 #include <utility>
 
+#include "time_in_turns.h"
 #include "data/db/connection.h"
 
 namespace radod::bench {
-
-// Seconds per call of each body: the bodies run in turns, each turn a few calls, and each
-// keeps its best turn, so that a busy machine slows both alike.
-inline std::pair<double, double> TimeInTurns(int turns, int calls,
-                                             const std::function<void()>& first,
-                                             const std::function<void()>& second) {
-  double best[2] = {1e9, 1e9};
-  const std::function<void()>* bodies[2] = {&first, &second};
-  for (int turn = 0; turn < turns; ++turn)
-    for (int b = 0; b < 2; ++b) {
-      const auto start = std::chrono::steady_clock::now();
-      for (int i = 0; i < calls; ++i) (*bodies[b])();
-      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-      best[b] = std::min(best[b], took.count() / calls);
-    }
-  return {best[0], best[1]};
-}
 
 using BackendRun = std::function<void(const char* name, std::unique_ptr<data::db::Connection>)>;
 

@@ -8,7 +8,7 @@
 
 #include "common/clock.h"
 #include "security/password_hash.h"
-#include "support/packet_parts.h"
+#include "support/response_packets.h"
 #include "support/server_on_backend.h"
 #include "support/soap_client.h"
 
@@ -88,14 +88,10 @@ class ThirdRightE2E : public ServerOnBackendTest {
   }
   // The head office's screen of the right, as its clerk sees it.
   SoapReply HeadOfficeRight(const std::string& right, const std::string& sf) {
-    const SoapReply login = CallSoap(server_.Port(), kHeadOfficeNamespace, "Login",
-                                     {{"AUsername", "BOR"}, {"APassword", "Geslo.456"}});
-    EXPECT_EQ(login.status, 200) << login.FaultString();
-    return CallSoap(
-        server_.Port(), kHeadOfficeNamespace, "GetThirdRight",
+    return HeadOffice(
+        "GetThirdRight",
         {{"AXMLDPRequest", Packet({{"IdNetPaket", paket_}, {"IdNetPT", right}, {"SF", sf}})},
-         {"AXMLMPDPResponse", ""}},
-        "SID=" + SidOfLoginPacket(login.Value("return")));
+         {"AXMLMPDPResponse", ""}});
   }
   SoapReply Send() {
     return Branch("ChangeOrderStatus",
@@ -172,17 +168,7 @@ class ThirdRightE2E : public ServerOnBackendTest {
 
 TEST_P(ThirdRightE2E, AClerkRecordsAPledgeWithTwoSecuritiesAndABeneficiaryAndSendsIt) {
   Login();
-  const SoapReply opened = Branch(
-      "GetOrderAccount",
-      {{"AXMLDPREQUEST", Packet({{"SfOsb", "10"}, {"IdPog", "20"}})}, {"AXMLMPDPRESPONSE", ""}});
-  ASSERT_EQ(opened.status, 200) << opened.FaultString();
-  paket_ = FieldOf(Part(opened.Value("AXMLMPDPRESPONSE"), "RESPONSE"), "IdNetPaket");
-  ASSERT_EQ(Branch("ChangeOrderStatus",
-                   {{"AStatus", "SAVE"},
-                    {"AXMLDPREQUEST",
-                     Packet({{"IdNetPaket", paket_}, {"SfOsb", "10"}, {"IdPog", "20"}})}})
-                .status,
-            200);
+  OpenPackage();
 
   // The screen opens a new right with its id and every section in order.
   const SoapReply fresh = ThirdRight({{"SF", "NEW"}});

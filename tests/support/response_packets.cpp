@@ -15,15 +15,6 @@ std::string Packet(const std::vector<std::pair<std::string, std::string>>& value
   return datapacket::AppendRow(names, {}, "", "", lines);
 }
 
-std::string Part(const std::string& response, const std::string& name) {
-  const std::string begin = "<BEGIN DATAPACKET=\"" + name + "\"/>",
-                    end = "<END DATAPACKET=\"" + name + "\"/>";
-  const size_t from = response.find(begin);
-  if (from == std::string::npos) return "<missing>";
-  const size_t start = from + begin.size();
-  return response.substr(start, response.find(end, start) - start);
-}
-
 std::vector<std::string> SectionNames(const std::string& response) {
   std::vector<std::string> names;
   const std::string begin = "<BEGIN DATAPACKET=\"";
@@ -33,6 +24,20 @@ std::vector<std::string> SectionNames(const std::string& response) {
     names.push_back(response.substr(start, response.find('"', start) - start));
   }
   return names;
+}
+
+std::string Part(const std::string& response, const std::string& name) {
+  const std::string begin = "<BEGIN DATAPACKET=\"" + name + "\"/>",
+                    end = "<END DATAPACKET=\"" + name + "\"/>";
+  const size_t from = response.find(begin);
+  if (from == std::string::npos) return "<missing>";
+  const size_t start = from + begin.size();
+  return response.substr(start, response.find(end, start) - start);
+}
+
+size_t RowCount(const std::string& packet) {
+  data::DataSet rows;
+  return datapacket::LoadPacket(packet, rows) ? rows.RecordCount() : 0;
 }
 
 std::string FieldOf(const std::string& packet, const std::string& field) {
