@@ -47,14 +47,6 @@ class OrderRoadE2E : public ServerOnBackendTest {
     Exec("INSERT INTO RGT (IDRGT, USR, SFRGT) VALUES (500, 'ANA', '063')");
   }
 
-  int64_t Exec(const std::string& sql, data::db::ParamList params = {}) {
-    return db_->Execute(sql, params);
-  }
-  Value Scalar(const std::string& sql, data::db::ParamList params = {}) {
-    data::db::Query q(*db_, sql);
-    q.Set(params).Open();
-    return q.Next() ? q.Get(size_t{0}) : Value();
-  }
   SoapReply Branch(const std::string& op,
                    const std::vector<std::pair<std::string, std::string>>& params) {
     return CallSoap(server_.Port(), kBranchNamespace, op, params, cookie_);

@@ -47,14 +47,6 @@ class SearchPrintE2E : public ServerOnBackendTest {
         "VALUES (5, 'ANA', '0', 101, 'D', 'N', -1)");
   }
 
-  int64_t Exec(const std::string& sql, data::db::ParamList params = {}) {
-    return db_->Execute(sql, params);
-  }
-  Value Scalar(const std::string& sql) {
-    data::db::Query q(*db_, sql);
-    q.Open();
-    return q.Next() ? q.Get(size_t{0}) : Value();
-  }
   SoapReply Branch(const std::string& op,
                    const std::vector<std::pair<std::string, std::string>>& params) {
     return CallSoap(server_.Port(), kBranchNamespace, op, params, cookie_);

@@ -67,11 +67,6 @@ class ThirdRightE2E : public ServerOnBackendTest {
     db_->Execute("INSERT INTO RGT (IDRGT, USR, SFRGT) VALUES (501, 'BOR', '061')");
   }
 
-  Value Scalar(const std::string& sql, data::db::ParamList params = {}) {
-    data::db::Query q(*db_, sql);
-    q.Set(params).Open();
-    return q.Next() ? q.Get(size_t{0}) : Value();
-  }
   SoapReply Branch(const std::string& op,
                    const std::vector<std::pair<std::string, std::string>>& params) {
     return CallSoap(server_.Port(), kBranchNamespace, op, params, cookie_);

@@ -17,4 +17,14 @@ void ServerOnBackendTest::StartServer() {
   db_ = database_ ? database_->Connect() : data::db::Connection::Open(alias_, "radod", "radod");
 }
 
+int64_t ServerOnBackendTest::Exec(const std::string& sql, data::db::ParamList params) {
+  return db_->Execute(sql, params);
+}
+
+data::Value ServerOnBackendTest::Scalar(const std::string& sql, data::db::ParamList params) {
+  data::db::Query q(*db_, sql);
+  q.Set(params).Open();
+  return q.Next() ? q.Get(size_t{0}) : data::Value();
+}
+
 }  // namespace radod::test

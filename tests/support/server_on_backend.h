@@ -23,6 +23,10 @@ class ServerOnBackendTest : public ::testing::TestWithParam<data::db::Backend> {
   // Starts the server on the test's backend with the administrator's first password and
   // connects to its database; skips the test (see IsSkipped) when the backend is unavailable.
   void StartServer();
+  // A statement on the server's database; the number of rows it changed.
+  int64_t Exec(const std::string& sql, data::db::ParamList params = {});
+  // The first column of the first row, null when there is none.
+  data::Value Scalar(const std::string& sql, data::db::ParamList params = {});
 
   ServerInstance server_;
   std::unique_ptr<testing::FreshDatabase> database_;  // PostgreSQL only
