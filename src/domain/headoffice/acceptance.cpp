@@ -233,13 +233,6 @@ void HeadOfficeAcceptance::RightsPart(bool accept, const data::DataSet& request,
                   TextOf(packages.FieldValue("USR")));
 }
 
-bool HeadOfficeAcceptance::HasPendingRights(int64_t idNetPaket) {
-  data::db::Query q(dm_.dbKiv(),
-                    "SELECT COUNT(*) FROM NETPT WHERE IDNETPAKET = :IDNETPAKET AND STATUS = 'V'");
-  q.Set("IDNETPAKET", idNetPaket).Open();
-  return q.Next() && IntOf(q.Get(size_t{0})) > 0;
-}
-
 PendingOutcome HeadOfficeAcceptance::AcceptPendingOrders(int64_t idNetPaket) {
   PendingOutcome outcome{false, "NETNRC"};
   std::vector<std::pair<int64_t, std::string>> pending;
@@ -264,7 +257,6 @@ PendingOutcome HeadOfficeAcceptance::AcceptPendingOrders(int64_t idNetPaket) {
   }
   // A pending account opening stops the save on its own: the rights cannot overrule it.
   if (!outcome.mayContinue) return outcome;
-  if (!HasPendingRights(idNetPaket)) return outcome;
   data::db::TransactionScope rightsStep(dm_.dbKiv());
   try {
     const std::vector<rights::PendingRight> rights = rights_->Pending(idNetPaket);

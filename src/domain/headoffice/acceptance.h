@@ -55,7 +55,6 @@ class HeadOfficeAcceptance {
   void OrderPart(bool accept, const data::DataSet& request, Progress& progress);
   void AcceptOrder(const data::DataSet& request, Progress& progress);
   void RightsPart(bool accept, const data::DataSet& request, Progress& progress);
-  bool HasPendingRights(int64_t idNetPaket);
 
   data::pool::TDM& dm_;
   std::unique_ptr<rights::HeadOfficeRights> rights_;

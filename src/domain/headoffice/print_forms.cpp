@@ -36,12 +36,6 @@ int64_t NumberField(const data::DataSet& request, const char* name) {
 
 }  // namespace
 
-bool PackageHasRights(data::pool::TDM& dm, int64_t idNetPaket) {
-  data::db::Query q(dm.dbKiv(), "SELECT COUNT(*) FROM NETPT WHERE IDNETPAKET = :IDNETPAKET");
-  q.Set("IDNETPAKET", idNetPaket).Open();
-  return q.Next() && IntOf(q.Get(size_t{0})) > 0;
-}
-
 std::string HeadOfficePrintData(data::pool::TDM& dm, print::PrintSources& sources,
                                 rights::HeadOfficeRights& rights, const data::DataSet& request) {
   const std::string form = PresentText(request, "PRINT").value_or("");
@@ -94,8 +88,7 @@ std::string HeadOfficePrintData(data::pool::TDM& dm, print::PrintSources& source
     if (form == "SEZNAMTRANSAKCIJ") {
       response.Add("NETNRC", orders::TNETNRCBODM(&dm).GetPackageOrders(
                                  idNetPaket, orders::kListedOrderStatuses));
-      rights::PackageRightsPackets third;
-      if (PackageHasRights(dm, idNetPaket)) third = rights.PackagePrintPackets(idNetPaket);
+      const rights::PackageRightsPackets third = rights.PackagePrintPackets(idNetPaket);
       response.Add("NETPT", third.rights);
       response.Add("NETPTVP", third.securities);
       response.Add("NETPTUPR", third.beneficiaries);

@@ -17,7 +17,4 @@ namespace radod::domain::headoffice {
 std::string HeadOfficePrintData(data::pool::TDM& dm, print::PrintSources& sources,
                                 rights::HeadOfficeRights& rights, const data::DataSet& request);
 
-// Whether the package holds any right of a third party (the rights module is asked only then).
-bool PackageHasRights(data::pool::TDM& dm, int64_t idNetPaket);
-
 }  // namespace radod::domain::headoffice

@@ -137,10 +137,7 @@ void GetOrderTransactions(DesktopCall& frame, soap::SoapCall& call) {
   response.Add("POG", domain::TPOGBODM(&dm).GetPog(package.idPog));
   TNETNRCBODM orders(&dm);
   response.Add("NETNRC", orders.GetPackageOrders(idNetPaket, domain::orders::kListedOrderStatuses));
-  response.Add("NETPT",
-               domain::headoffice::PackageHasRights(dm, idNetPaket)
-                   ? domain::rights::MakeHeadOfficeRights(dm)->PackageRightsPacket(idNetPaket)
-                   : std::string());
+  response.Add("NETPT", domain::rights::MakeHeadOfficeRights(dm)->PackageRightsPacket(idNetPaket));
   response.Add("RAZZAV",
                SectionOf(dm, "SELECT * FROM SIF WHERE SSF = :SSF", {{"SSF", Value("RAZZAV")}}));
   if (settings::TINISETBODM(&dm).Racuni_36573() && orders.LocateOrderOfType(idNetPaket, "R")) {
