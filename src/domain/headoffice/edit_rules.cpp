@@ -47,11 +47,19 @@ bool TakeOverPackage(data::pool::TDM& dm, int64_t idNetPaket, std::optional<int6
 }
 
 void UnlockPackage(data::pool::TDM& dm, int64_t idNetPaket) {
+  data::db::TransactionScope transaction(dm.dbKiv());
+  // Holds the package row, so that a finishing cannot land between the status read and the
+  // release (which would empty the owner of a finished package).
+  data::db::Query hold(dm.dbKiv(),
+                       "UPDATE NETPAKET SET STATUS = STATUS WHERE IDNETPAKET = :IDNETPAKET");
+  hold.Set("IDNETPAKET", idNetPaket);
+  if (hold.Execute() != 1) throw RadodError(ec::InternalError);
   orders::TNETPaketBODM packages(&dm);
   if (!packages.LocatePaket(idNetPaket)) throw RadodError(ec::InternalError);
   const bool finished = TextOf(packages.FieldValue("STATUS")) == "Z";
   const Value owner = finished ? packages.FieldValue("USRPRJ") : Value("");
   packages.SavePaket(RequestOf({{"IdNetPaket", Value(idNetPaket)}, {"UsrPrj", owner}}), "");
+  transaction.Commit();
 }
 
 }  // namespace radod::domain::headoffice
